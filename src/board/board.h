@@ -1,0 +1,138 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "board/bitboard.h"
+#include "board/magic_attacks.h"
+#include "board/move_list.h"
+#include "board/types.h"
+
+namespace tessovar {
+
+// What unmakeMove needs to restore the position before a move (or a null move).
+struct MoveBackup {
+    bool whiteKingSideCastle = false;
+    bool whiteQueenSideCastle = false;
+    bool blackKingSideCastle = false;
+    bool blackQueenSideCastle = false;
+    bool hasCapture = false;
+    bool hasPromotion = false;
+    Key key = 0;
+    Piece capturedPiece = EMPTY;
+    Square capturedSquare = NONE;
+    int castleRights[2] = {0, 0};
+    Square enPassant = NONE;
+    Piece movingPiece = EMPTY;
+    Square from = NONE;
+    Square to = NONE;
+    int fiftyMoveCounter = 0;
+    int gamePhase = 0;
+};
+
+inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+class Board {
+  public:
+    // The key history is a ring: a game may run past its length, and the repetition scan
+    // looks back at most 99 plies (beyond that the fifty-move rule already draws).
+    static constexpr int KEY_HISTORY_SIZE = 1024;
+
+    Board() { setStartPosition(); }
+    Board(const Board&) = default;
+    Board& operator=(const Board&) = default;
+    virtual ~Board() = default;
+
+    void setStartPosition() { setFen(START_FEN); }
+    void setFen(std::string_view text);
+    void applyMoves(std::string_view text);
+    static std::string moveToText(const Move& m);
+    std::string boardDiagram(std::string_view prefix) const;
+    void printBoard(std::string_view prefix) const;
+    Key getKey() const { return key; }
+
+    // Making and unmaking moves.
+    void makeMove(const Move& m, MoveBackup& b);
+    void unmakeMove(const MoveBackup& b);
+    void makeNullMove(MoveBackup& b);
+    void unmakeNullMove(const MoveBackup& b);
+
+    // Attack and legality tests.
+    Bitboard occupied() const { return colorBitboards[WHITE] | colorBitboards[BLACK]; }
+    Square kingSquare(Color c) const { return lowestSquare(pieceBitboards[makePiece[c][KING]]); }
+    bool isAttacked(Color c, Square s) const;
+    bool isPieceAttacked(Color c, PieceType t) const {
+        Square s = lowestSquare(pieceBitboards[makePiece[c][t]]);
+        return s != NONE && isAttacked(c, s);
+    }
+    bool isInCheck() const { return isPieceAttacked(sideToMove, KING); }
+    bool isNotLegal() const { return isPieceAttacked(~sideToMove, KING); }
+    bool canCastle(Color c, int wing) const;
+    bool isMoveValid(const Move& m) const;
+    bool isDraw() const;
+
+    // Move generation: pseudo-legal moves appended to the iterator's list.
+    void generatePawnCaptures(MoveIterator& it, Color side, Bitboard targets) const;
+    void generatePawnMoves(MoveIterator& it, Color side, Bitboard targets) const;
+    void generateKnightMoves(MoveIterator& it, Color side, Bitboard targets) const;
+    void generateBishopMoves(MoveIterator& it, Color side, Bitboard targets) const;
+    void generateRookMoves(MoveIterator& it, Color side, Bitboard targets) const;
+    void generateQueenMoves(MoveIterator& it, Color side, Bitboard targets) const;
+    void generateKingMoves(MoveIterator& it, Color side, Bitboard targets) const;
+    void generateCastleMoves(MoveIterator& it, Color side) const;
+    void generateEvasions(MoveIterator& it, Color side) const;
+    void generateAllMoves(MoveIterator& it, Color side) const;
+
+    void selfTest();
+
+    Key key;
+    Bitboard pieceBitboards[13];
+    int castleRights[3];
+    bool hasCastled[2];
+    Square enPassant;
+    Color sideToMove;
+    Piece squareToPiece[64];
+    Bitboard colorBitboards[3];
+    int pieceCount[13];
+    int colorPieceCount[3];
+    int material[3];
+    Key keyHistory[KEY_HISTORY_SIZE];
+    int moveCounter;
+    int fiftyMoveCounter;
+    int gamePhase;
+
+    Key& historyAt(int counter) {
+        return keyHistory[static_cast<unsigned>(counter) & (KEY_HISTORY_SIZE - 1)];
+    }
+    Key historyAt(int counter) const {
+        return keyHistory[static_cast<unsigned>(counter) & (KEY_HISTORY_SIZE - 1)];
+    }
+
+    void putPiece(Piece p, Square s) {
+        Color c = pieceColor[p];
+        pieceBitboards[p] |= squareBit[s];
+        colorBitboards[c] |= squareBit[s];
+        squareToPiece[s] = p;
+        ++pieceCount[p];
+        ++colorPieceCount[c];
+        material[c] += pieceValue[p];
+    }
+
+    void removePiece(Piece p, Square s) {
+        Color c = pieceColor[p];
+        pieceBitboards[p] &= ~squareBit[s];
+        colorBitboards[c] &= ~squareBit[s];
+        squareToPiece[s] = EMPTY;
+        --pieceCount[p];
+        --colorPieceCount[c];
+        material[c] -= pieceValue[p];
+    }
+
+  private:
+    void generatePieceMoves(MoveIterator& it, Bitboard pieces, Bitboard targets,
+                            PieceType type) const;
+};
+
+void testCommand();
+
+}  // namespace tessovar

@@ -1,0 +1,41 @@
+#include "board/line_output.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+namespace tessovar {
+
+namespace {
+std::atomic<LineSink> sink{nullptr};
+}
+
+void setLineSink(LineSink s) {
+    sink.store(s);
+}
+
+void writeLine(std::string_view line) {
+    if (LineSink s = sink.load()) {
+        s(line);
+        return;
+    }
+    std::string text;
+    text.reserve(line.size() + 1);
+    text.append(line);
+    text.push_back('\n');
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;  // the reader is gone; nothing sensible remains to do with the line
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace tessovar

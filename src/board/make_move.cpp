@@ -1,0 +1,187 @@
+#include "board/board.h"
+#include "board/zobrist.h"
+
+namespace tessovar {
+
+namespace {
+
+// Squares of the castling rook by colour and wing (0 king side, 1 queen side).
+constexpr Square rookHome[2][2] = {{H1, A1}, {H8, A8}};
+constexpr Square rookCastled[2][2] = {{F1, D1}, {F8, D8}};
+
+}  // namespace
+
+void Board::makeMove(const Move& m, MoveBackup& b) {
+    const Square from = m.from, to = m.to;
+    const Piece piece = squareToPiece[from];
+    const Piece captured = squareToPiece[to];
+    const Color us = sideToMove, them = ~us;
+
+    b.key = key;
+    b.from = from;
+    b.to = to;
+    b.movingPiece = piece;
+    b.enPassant = enPassant;
+    b.castleRights[WHITE] = castleRights[WHITE];
+    b.castleRights[BLACK] = castleRights[BLACK];
+    b.fiftyMoveCounter = fiftyMoveCounter;
+    b.gamePhase = gamePhase;
+    b.whiteKingSideCastle = b.whiteQueenSideCastle = false;
+    b.blackKingSideCastle = b.blackQueenSideCastle = false;
+
+    removePiece(piece, from);
+    key ^= pieceSquareKeys[piece][from];
+
+    if (captured == EMPTY) {
+        b.capturedPiece = EMPTY;
+        b.capturedSquare = NONE;
+        b.hasCapture = false;
+        ++fiftyMoveCounter;
+    } else {
+        removePiece(captured, to);
+        key ^= pieceSquareKeys[captured][to];
+        b.hasCapture = true;
+        b.capturedPiece = captured;
+        b.capturedSquare = to;
+        fiftyMoveCounter = 0;
+    }
+
+    if (m.promotionPiece == EMPTY) {
+        putPiece(piece, to);
+        key ^= pieceSquareKeys[piece][to];
+        b.hasPromotion = false;
+    } else {
+        const Piece promoted = Piece(m.promotionPiece);
+        putPiece(promoted, to);
+        key ^= pieceSquareKeys[promoted][to];
+        b.hasPromotion = true;
+    }
+
+    key ^= castleKey(castleRights);
+
+    if (!hasCastled[us] && castleRights[us] != 0) {
+        const int home = us == WHITE ? E1 : E8;
+        if (piece == makePiece[us][KING]) {
+            for (int wing = 0; wing < 2; ++wing) {
+                const Square kingTo = wing == 0 ? home + 2 : home - 2;
+                if (from != home || to != kingTo) continue;
+                const Piece rook = makePiece[us][ROOK];
+                const Square rookFrom = rookHome[us][wing], rookTo = rookCastled[us][wing];
+                removePiece(rook, rookFrom);
+                putPiece(rook, rookTo);
+                key ^= pieceSquareKeys[rook][rookFrom] ^ pieceSquareKeys[rook][rookTo];
+                hasCastled[us] = true;
+                if (us == WHITE)
+                    (wing == 0 ? b.whiteKingSideCastle : b.whiteQueenSideCastle) = true;
+                else
+                    (wing == 0 ? b.blackKingSideCastle : b.blackQueenSideCastle) = true;
+            }
+            castleRights[us] = 0;
+        } else if (piece == makePiece[us][ROOK]) {
+            if (from == rookHome[us][1]) castleRights[us] &= ~2;
+            if (from == rookHome[us][0]) castleRights[us] &= ~1;
+        }
+    }
+
+    if (!hasCastled[them] && castleRights[them] != 0 && captured == makePiece[them][ROOK]) {
+        if (to == rookHome[them][1]) castleRights[them] &= ~2;
+        if (to == rookHome[them][0]) castleRights[them] &= ~1;
+    }
+
+    key ^= castleKey(castleRights);
+
+    const Square oldEnPassant = enPassant;
+    if (oldEnPassant != NONE) key ^= enPassantKeys[fileOf[oldEnPassant]];
+    if (piece == makePiece[us][PAWN]) {
+        fiftyMoveCounter = 0;
+        if (oldEnPassant != NONE && fileOf[from] != fileOf[to] && captured == EMPTY) {
+            const Piece victim = makePiece[them][PAWN];
+            removePiece(victim, oldEnPassant);
+            key ^= pieceSquareKeys[victim][oldEnPassant];
+            b.hasCapture = true;
+            b.capturedPiece = victim;
+            b.capturedSquare = oldEnPassant;
+        }
+        const bool doubleStep = us == WHITE ? rankOf[from] == 1 && rankOf[to] == 3
+                                            : rankOf[from] == 6 && rankOf[to] == 4;
+        if (doubleStep) {
+            enPassant = to;
+            key ^= enPassantKeys[fileOf[to]];
+        } else {
+            enPassant = NONE;
+        }
+    } else {
+        enPassant = NONE;
+    }
+
+    sideToMove = them;
+    key ^= sideKeys[us] ^ sideKeys[them];
+    gamePhase = 32 - colorPieceCount[WHITE] - colorPieceCount[BLACK];
+    ++moveCounter;
+    historyAt(moveCounter) = key;
+}
+
+void Board::unmakeMove(const MoveBackup& b) {
+    removePiece(squareToPiece[b.to], b.to);
+    putPiece(b.movingPiece, b.from);
+    fiftyMoveCounter = b.fiftyMoveCounter;
+    gamePhase = b.gamePhase;
+    if (b.hasCapture) putPiece(b.capturedPiece, b.capturedSquare);
+
+    auto restoreRook = [this](Color c, int wing) {
+        const Piece rook = makePiece[c][ROOK];
+        removePiece(rook, rookCastled[c][wing]);
+        putPiece(rook, rookHome[c][wing]);
+        hasCastled[c] = false;
+    };
+    if (b.whiteKingSideCastle)
+        restoreRook(WHITE, 0);
+    else if (b.whiteQueenSideCastle)
+        restoreRook(WHITE, 1);
+    else if (b.blackKingSideCastle)
+        restoreRook(BLACK, 0);
+    else if (b.blackQueenSideCastle)
+        restoreRook(BLACK, 1);
+
+    castleRights[WHITE] = b.castleRights[WHITE];
+    castleRights[BLACK] = b.castleRights[BLACK];
+    enPassant = b.enPassant;
+    --moveCounter;
+    sideToMove = ~sideToMove;
+    key = b.key;
+}
+
+void Board::makeNullMove(MoveBackup& b) {
+    b.key = key;
+    b.whiteKingSideCastle = b.whiteQueenSideCastle = false;
+    b.blackKingSideCastle = b.blackQueenSideCastle = false;
+    b.castleRights[WHITE] = castleRights[WHITE];
+    b.castleRights[BLACK] = castleRights[BLACK];
+    b.enPassant = enPassant;
+    b.fiftyMoveCounter = fiftyMoveCounter;
+    b.gamePhase = gamePhase;
+
+    ++fiftyMoveCounter;
+    if (enPassant != NONE) {
+        key ^= enPassantKeys[fileOf[enPassant]];
+        enPassant = NONE;
+    }
+    const Color us = sideToMove;
+    sideToMove = ~us;
+    key ^= sideKeys[us] ^ sideKeys[sideToMove];
+    ++moveCounter;
+    historyAt(moveCounter) = key;
+}
+
+void Board::unmakeNullMove(const MoveBackup& b) {
+    castleRights[WHITE] = b.castleRights[WHITE];
+    castleRights[BLACK] = b.castleRights[BLACK];
+    enPassant = b.enPassant;
+    fiftyMoveCounter = b.fiftyMoveCounter;
+    gamePhase = b.gamePhase;
+    key = b.key;
+    --moveCounter;
+    sideToMove = ~sideToMove;
+}
+
+}  // namespace tessovar

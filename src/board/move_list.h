@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/types.h"
+
+namespace tessovar {
+
+// The storage the generators append to. The design's 128 entries are not enough for every
+// legal chess position (some have over 200 moves), so the list holds twice that, and an add
+// beyond the capacity is dropped rather than written past the end (only malformed positions
+// with far more than 32 pieces can get there).
+struct MoveList {
+    static constexpr std::size_t MAX_MOVES = 256;
+
+    Move moves[MAX_MOVES];
+    std::uint64_t size = 0;
+    std::uint64_t index = 0;
+    std::uint64_t batchStart = 0;
+    int stage = 0;
+
+    MoveList() { reset(); }
+
+    void reset() {
+        for (Move& m : moves) m = emptyMove;
+        size = index = batchStart = 0;
+        stage = 0;
+    }
+
+    void add(const Move& m) {
+        if (size < MAX_MOVES) moves[size++] = m;
+    }
+
+    void clear() { size = 0; }
+};
+
+// Walks one move list: its own, or one its creator supplies. The stage machine that hands out
+// moves belongs to the search; the generators only append to `list`.
+class MoveIterator {
+  public:
+    MoveIterator() : list(&ownList) {}
+    explicit MoveIterator(MoveList& external) : list(&external) {}
+    MoveIterator(const MoveIterator&) = delete;
+    MoveIterator& operator=(const MoveIterator&) = delete;
+    virtual ~MoveIterator() = default;
+
+    void add(int from, int to, int promotionPiece, int type) {
+        list->add(Move{from, to, promotionPiece, 0, type});
+    }
+
+    MoveList* list;
+    MoveList ownList;
+};
+
+}  // namespace tessovar

@@ -1,0 +1,5 @@
+#include "uci/uci.h"
+
+int main() {
+    return tessovar::runEngine();
+}
