@@ -12,6 +12,8 @@
 #include "board/process_clock.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
+#include "eval/evaluation_trace.h"
+#include "eval/evaluator.h"
 
 using namespace tessovar;
 
@@ -20,7 +22,9 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: tessovar-tool key FEN\n"
-                 "       tessovar-tool perft FEN DEPTH [divide]\n");
+                 "       tessovar-tool perft FEN DEPTH [divide]\n"
+                 "       tessovar-tool eval FEN\n"
+                 "       tessovar-tool see FEN MOVE\n");
     return 2;
 }
 
@@ -54,6 +58,57 @@ int perftCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The evaluator is about 110 KB: static rather than on the stack.
+const Evaluator& evaluator() {
+    static const Evaluator instance;
+    return instance;
+}
+
+// The first line is the score alone, so that scripts can read it; the terms follow, each
+// side's own values per colour and the two first steps from the side to move's view.
+int evalCommand(const std::vector<std::string>& args) {
+    if (args.size() < 1) return usage();
+    Board board;
+    board.setFen(args[0]);
+    const EvaluationTerms terms = traceEvaluation(evaluator(), board);
+    const Color us = terms.sideToMove;
+    const Color them = ~us;
+    std::printf("%d\n", terms.total);
+    std::printf("side to move %s\n", us == WHITE ? "white" : "black");
+    std::printf("phase %d\n", terms.phase);
+    std::printf("material and piece-square %d\n",
+                terms.materialAndPieceSquare[us] - terms.materialAndPieceSquare[them]);
+    std::printf("bishop pair %d\n", terms.bishopPair[us] - terms.bishopPair[them]);
+    for (Color c : {WHITE, BLACK})
+        std::printf("pawns %s %d\n", c == WHITE ? "white" : "black", terms.pawns[c]);
+    for (Color c : {WHITE, BLACK})
+        std::printf("mobility %s %d\n", c == WHITE ? "white" : "black", terms.mobility[c]);
+    for (Color c : {WHITE, BLACK})
+        std::printf("king attack %s %d\n", c == WHITE ? "white" : "black", terms.kingAttack[c]);
+    if (terms.lazyCutOff) std::printf("lazy cut-off: pawns and activity left out\n");
+    return 0;
+}
+
+int squareFromText(const char* text) {
+    if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return NONE;
+    return (text[0] - 'a') + 8 * (text[1] - '1');
+}
+
+int seeCommand(const std::vector<std::string>& args) {
+    if (args.size() < 2) return usage();
+    const std::string& text = args[1];
+    const Square from = text.size() >= 4 ? squareFromText(text.c_str()) : NONE;
+    const Square to = text.size() >= 4 ? squareFromText(text.c_str() + 2) : NONE;
+    if (from == NONE || to == NONE) {
+        std::fprintf(stderr, "see: '%s' names no move\n", text.c_str());
+        return 2;
+    }
+    Board board;
+    board.setFen(args[0]);
+    std::printf("%d\n", evaluator().staticExchange(board, Move{from, to, EMPTY, 0, UNSCORED}));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,5 +118,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "key") return keyCommand(args);
     if (command == "perft") return perftCommand(args);
+    if (command == "eval") return evalCommand(args);
+    if (command == "see") return seeCommand(args);
     return usage();
 }
