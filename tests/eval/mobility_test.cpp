@@ -46,7 +46,7 @@ struct ActivityCase {
     int kingAttack;
 };
 
-TEST(Mobility, CountsTargetsAndTheKingZoneAsDesigned) {
+TEST(Mobility, CountsTargetsAndTheKingZone) {
     const ActivityCase cases[] = {
         // Eleven pieces: phase 21, knight weight 3. All eight targets are occupied.
         {"knight with every target occupied", "4k3/8/3p1p2/2p3p1/4N3/2P3P1/3P1P2/4K3 w - - 0 1",
@@ -73,7 +73,8 @@ TEST(Mobility, KnightsTouchingTheKingZoneCountOnce) {
     EXPECT_EQ(activity(two, WHITE).kingAttack, 7);
 }
 
-// The weights written as the design gives them: the last phase of each range and its value.
+// The weights written as ranges, apart from the engine's tables: the last phase of each range
+// and its value.
 using Ranges = std::initializer_list<std::pair<int, int>>;
 
 int weight(Ranges ranges, int phase) {

@@ -17,7 +17,7 @@ struct PawnCase {
 
 // The rooks on the back ranks only fill the board up to seven pieces (phase 25) or six
 // (phase 26), the two sides of the late-phase threshold; they take no part in the term.
-TEST(PawnStructure, ScoresTheDesignedExamples) {
+TEST(PawnStructure, PenaltiesAndPassedBonuses) {
     const PawnCase cases[] = {
         {"start position, white", START_FEN, WHITE, 0},
         {"start position, black", START_FEN, BLACK, 0},

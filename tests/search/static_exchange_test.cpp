@@ -21,7 +21,7 @@ struct ExchangeCase {
 };
 
 // White to capture in every placement; kings stand on a1 and h8, out of the exchange.
-const ExchangeCase designedExchanges[] = {
+const ExchangeCase exchangeExamples[] = {
     {"pawn takes an undefended pawn", "7k/8/8/3p4/4P3/8/8/K7", E4, D5, 100},
     {"knight takes a pawn defended by a pawn", "7k/8/4p3/3p4/8/2N5/8/K7", C3, D5, -220},
     {"queen takes a pawn defended by a pawn", "7k/8/4p3/3p4/8/8/8/K2Q4", D1, D5, -900},
@@ -58,8 +58,8 @@ std::string mirroredPlacement(const std::string& placement) {
 
 // The value belongs to the side whose piece moves, whichever side the board says is to move,
 // so every example is checked with both sides to move and with Black as the capturer.
-TEST(StaticExchange, DesignedExamplesForEitherCapturerAndSideToMove) {
-    for (const ExchangeCase& c : designedExchanges) {
+TEST(StaticExchange, ExamplesForEitherCapturerAndSideToMove) {
+    for (const ExchangeCase& c : exchangeExamples) {
         for (bool mirrored : {false, true}) {
             const std::string placement =
                 mirrored ? mirroredPlacement(c.placement) : std::string(c.placement);
