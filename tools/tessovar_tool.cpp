@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/line_output.h"
 #include "board/plain_perft.h"
 #include "board/process_clock.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "eval/evaluation_trace.h"
 #include "eval/evaluator.h"
+#include "search/benchmark.h"
 
 using namespace tessovar;
 
@@ -24,7 +26,8 @@ int usage() {
                  "usage: tessovar-tool key FEN\n"
                  "       tessovar-tool perft FEN DEPTH [divide]\n"
                  "       tessovar-tool eval FEN\n"
-                 "       tessovar-tool see FEN MOVE\n");
+                 "       tessovar-tool see FEN MOVE\n"
+                 "       tessovar-tool bench [DEPTH [HASH_MB]]\n");
     return 2;
 }
 
@@ -109,6 +112,22 @@ int seeCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Fixed-depth searches of the benchmark positions. The node total is the search's fingerprint;
+// the search's own protocol lines are not shown.
+int benchCommand(const std::vector<std::string>& args) {
+    const int depth = args.size() > 0 ? std::atoi(args[0].c_str()) : 9;
+    const int hash = args.size() > 1 ? std::atoi(args[1].c_str()) : 16;
+    setLineSink([](std::string_view) {});
+    const BenchmarkResult result = runBenchmark(depth, hash < 1 ? 1 : hash);
+    setLineSink(nullptr);
+    const std::int64_t ms = result.milliseconds > 0 ? result.milliseconds : 1;
+    std::printf("positions %zu depth %d hash %d\n", benchmarkPositions().size(), depth, hash);
+    std::printf("time %" PRId64 " ms\n", result.milliseconds);
+    std::printf("nps %" PRIu64 "\n", result.nodes * 1000 / static_cast<std::uint64_t>(ms));
+    std::printf("nodes %" PRIu64 "\n", result.nodes);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,5 +139,6 @@ int main(int argc, char** argv) {
     if (command == "perft") return perftCommand(args);
     if (command == "eval") return evalCommand(args);
     if (command == "see") return seeCommand(args);
+    if (command == "bench") return benchCommand(args);
     return usage();
 }

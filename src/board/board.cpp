@@ -136,6 +136,10 @@ void Board::setFen(std::string_view text) {
 
 void Board::applyMoves(std::string_view text) {
     setStartPosition();
+    playMoves(text);
+}
+
+void Board::playMoves(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t blank = text.find(' ', pos);

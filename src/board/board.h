@@ -46,6 +46,8 @@ class Board {
     void setStartPosition() { setFen(START_FEN); }
     void setFen(std::string_view text);
     void applyMoves(std::string_view text);
+    // Makes the blank-separated coordinate moves on the current position.
+    void playMoves(std::string_view text);
     static std::string moveToText(const Move& m);
     std::string boardDiagram(std::string_view prefix) const;
     void printBoard(std::string_view prefix) const;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tessovar {
+
+// The fixed positions of the benchmark: openings, middlegames and endgames.
+const std::vector<std::string>& benchmarkPositions();
+
+struct BenchmarkResult {
+    std::uint64_t nodes = 0;
+    std::int64_t milliseconds = 0;  // processor time
+};
+
+// Searches every benchmark position to the given depth, each with an emptied table of the
+// given size, and sums the nodes. The node total is the fingerprint of the search's
+// behaviour: it changes only when the search does.
+BenchmarkResult runBenchmark(int depth, int hashMegabytes);
+
+}  // namespace tessovar

@@ -1,0 +1,216 @@
+#include "search/simple_pv_search.h"
+
+namespace tessovar {
+
+void SimplePVSearch::scoreMoves(const Board& board, MoveIterator& it) {
+    MoveList& list = *it.list;
+    list.batchStart = list.index;
+    const int phase = phaseOf(board);
+    for (std::uint64_t i = list.index; i < list.size; ++i) {
+        Move& m = list.moves[i];
+        if (m.type != UNSCORED) {
+            m.score += moveTypeBonus[m.type];
+            continue;
+        }
+        const Piece mover = board.squareToPiece[m.from];
+        const Piece target = board.squareToPiece[m.to];
+        if (target == EMPTY) {
+            if (pieceType[mover] == PAWN && board.enPassant != NONE &&
+                fileOf[m.from] != fileOf[m.to]) {
+                m.score = 6000;
+                m.type = GOOD_CAPTURE;
+            } else {
+                m.type = QUIET;
+                m.score = history[mover][m.to] + evaluator.pieceSquareValue(phase, mover, m.to) -
+                          evaluator.pieceSquareValue(phase, mover, m.from) + 100;
+            }
+        } else if (pieceType[target] == KING) {
+            m.score = 10000 + 6000;
+            m.type = GOOD_CAPTURE;
+        } else {
+            const int s = evaluator.staticExchange(board, m);
+            if (s >= 0) {
+                m.score = s + 6000;
+                m.type = GOOD_CAPTURE;
+            } else {
+                m.score = s - 900;
+                m.type = BAD_CAPTURE;
+            }
+        }
+    }
+    list.index = list.batchStart;
+}
+
+Move& SimplePVSearch::selectBest(MoveIterator& it) {
+    MoveList& list = *it.list;
+    const std::uint64_t i = list.index, n = list.size;
+    if (n >= 2 && i + 1 < n) {
+        std::uint64_t best = i;
+        for (std::uint64_t j = i + 1; j < n; ++j)
+            if (list.moves[j].score > list.moves[best].score) best = j;
+        if (best != i) std::swap(list.moves[i], list.moves[best]);
+    }
+    list.index = i + 1;
+    return list.moves[i];
+}
+
+namespace {
+
+void generateCaptures(const Board& board, MoveIterator& it) {
+    const Color side = board.sideToMove;
+    const Bitboard enemies = board.colorBitboards[~side];
+    board.generatePawnCaptures(it, side, enemies);
+    board.generateKnightMoves(it, side, enemies);
+    board.generateBishopMoves(it, side, enemies);
+    board.generateRookMoves(it, side, enemies);
+    board.generateQueenMoves(it, side, enemies);
+    board.generateKingMoves(it, side, enemies);
+}
+
+void generateQuiets(const Board& board, MoveIterator& it) {
+    const Color side = board.sideToMove;
+    const Bitboard empty = ~board.occupied();
+    board.generatePawnMoves(it, side, empty);
+    board.generateKnightMoves(it, side, empty);
+    board.generateBishopMoves(it, side, empty);
+    board.generateRookMoves(it, side, empty);
+    board.generateQueenMoves(it, side, empty);
+    board.generateKingMoves(it, side, empty);
+    board.generateCastleMoves(it, side);
+}
+
+}  // namespace
+
+// The stage machine falls from one stage into the next within one call until it has a move.
+Move SimplePVSearch::nextMove(const Board& board, MoveIterator& it, const Move& hashMove,
+                              bool inCheck, int ply) {
+    MoveList& list = *it.list;
+    for (;;) {
+        switch (list.stage) {
+            case STAGE_START:
+                list.stage = inCheck ? STAGE_EVASIONS : STAGE_CAPTURES;
+                if (hashMove.from != NONE && board.isMoveValid(hashMove)) return hashMove;
+                break;
+            case STAGE_EVASIONS:
+                board.generateEvasions(it, board.sideToMove);
+                scoreMoves(board, it);
+                list.stage = STAGE_PICK_EVASIONS;
+                break;
+            case STAGE_PICK_EVASIONS:
+                while (list.index < list.size) {
+                    const Move& m = selectBest(it);
+                    if (!m.sameSquares(hashMove)) return m;
+                }
+                list.stage = STAGE_END;
+                return noMove;
+            case STAGE_CAPTURES:
+                generateCaptures(board, it);
+                scoreMoves(board, it);
+                list.stage = STAGE_PICK_CAPTURES;
+                break;
+            case STAGE_PICK_CAPTURES:
+                while (list.index < list.size) {
+                    const Move& m = selectBest(it);
+                    if (m.sameSquares(hashMove)) continue;
+                    // Losing captures wait behind the killers and the quiet moves.
+                    if (m.type == BAD_CAPTURE) {
+                        --list.index;
+                        break;
+                    }
+                    return m;
+                }
+                list.stage = STAGE_KILLER1;
+                break;
+            case STAGE_KILLER1: {
+                list.stage = STAGE_KILLER2;
+                const Move& k = killers[ply][0];
+                if (!k.sameSquares(hashMove) && board.isMoveValid(k)) return k;
+                break;
+            }
+            case STAGE_KILLER2: {
+                list.stage = STAGE_QUIETS;
+                const Move& k = killers[ply][1];
+                if (!k.sameSquares(hashMove) && board.isMoveValid(k)) return k;
+                break;
+            }
+            case STAGE_QUIETS:
+                generateQuiets(board, it);
+                scoreMoves(board, it);
+                list.stage = STAGE_PICK_QUIETS;
+                break;
+            case STAGE_PICK_QUIETS:
+                while (list.index < list.size) {
+                    const Move& m = selectBest(it);
+                    if (m.sameSquares(hashMove) || m.sameSquares(killers[ply][0]) ||
+                        m.sameSquares(killers[ply][1]))
+                        continue;
+                    return m;
+                }
+                list.stage = STAGE_END;
+                return noMove;
+            default:
+                return noMove;
+        }
+    }
+}
+
+// The quiescence walk: hash move, then evasions or every capture best first (losing ones
+// last), and nothing else.
+Move SimplePVSearch::nextQuiescenceMove(const Board& board, MoveIterator& it, const Move& hashMove,
+                                        bool inCheck) {
+    MoveList& list = *it.list;
+    for (;;) {
+        switch (list.stage) {
+            case STAGE_START:
+                list.stage = inCheck ? STAGE_EVASIONS : STAGE_CAPTURES;
+                if (hashMove.from != NONE && board.isMoveValid(hashMove)) return hashMove;
+                break;
+            case STAGE_EVASIONS:
+                board.generateEvasions(it, board.sideToMove);
+                scoreMoves(board, it);
+                list.stage = STAGE_PICK_EVASIONS;
+                break;
+            case STAGE_CAPTURES:
+                generateCaptures(board, it);
+                scoreMoves(board, it);
+                list.stage = STAGE_PICK_CAPTURES;
+                break;
+            case STAGE_PICK_EVASIONS:
+            case STAGE_PICK_CAPTURES:
+                while (list.index < list.size) {
+                    const Move& m = selectBest(it);
+                    if (!m.sameSquares(hashMove)) return m;
+                }
+                list.stage = STAGE_END;
+                return noMove;
+            default:
+                return noMove;
+        }
+    }
+}
+
+void SimplePVSearch::updateKillers(const Board& board, const Move& move, int ply) {
+    if (move.from == NONE) return;
+    if (board.squareToPiece[move.to] != EMPTY) return;
+    if (pieceType[board.squareToPiece[move.from]] == PAWN && board.enPassant != NONE &&
+        fileOf[move.from] != fileOf[move.to])
+        return;
+    if (move.promotionPiece != EMPTY) return;
+    if (move.sameSquares(killers[ply][0])) return;
+    // Copy first: the move may be the second killer itself.
+    const Move incoming = move;
+    Move& first = killers[ply][0];
+    Move& second = killers[ply][1];
+    second.from = first.from;
+    second.to = first.to;
+    second.promotionPiece = first.promotionPiece;
+    second.score = first.score;
+    first.from = incoming.from;
+    first.to = incoming.to;
+    first.promotionPiece = incoming.promotionPiece;
+    first.score = incoming.score;
+    first.type = KILLER1;
+    second.type = KILLER2;
+}
+
+}  // namespace tessovar

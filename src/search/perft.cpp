@@ -1,0 +1,34 @@
+#include <algorithm>
+#include <string>
+
+#include "board/line_output.h"
+#include "search/simple_pv_search.h"
+
+namespace tessovar {
+
+// Counts move paths through the same staged iterator the search walks, so the count checks
+// the ordering code as well as the generators.
+std::uint64_t SimplePVSearch::perft(Board& board, int depth, int ply) {
+    if (depth <= 0) return 1;
+    std::int64_t start = 0;
+    if (ply == 1) start = getTimeMs();
+    MoveIterator it;
+    const bool inCheck = board.isInCheck();
+    const int killerPly = std::min(ply, MAX_PLY);
+    std::uint64_t count = 0;
+    MoveBackup backup;
+    for (;;) {
+        const Move m = nextMove(board, it, noMove, inCheck, killerPly);
+        if (it.list->stage == STAGE_END) break;
+        board.makeMove(m, backup);
+        if (!board.isNotLegal()) count += perft(board, depth - 1, ply + 1);
+        board.unmakeMove(backup);
+    }
+    if (ply == 1) {
+        writeLine("Node count: " + std::to_string(count));
+        writeLine("Time: " + std::to_string(getTimeMs() - start));
+    }
+    return count;
+}
+
+}  // namespace tessovar

@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search_internal.h"
+
+namespace tessovar {
+
+namespace {
+
+// Processor-clock microseconds `ms` milliseconds after `now`, saturating: a clock value from
+// an absurd "wtime" must not overflow.
+std::int64_t deadlineAfter(std::int64_t now, std::int64_t ms) {
+    constexpr std::int64_t limit = std::int64_t{1} << 52;
+    ms = std::clamp<std::int64_t>(ms, -limit, limit);
+    return now + ms * 1000;
+}
+
+bool isCapture(const Board& board, const Move& m) {
+    return board.squareToPiece[m.to] != EMPTY ||
+           (pieceType[board.squareToPiece[m.from]] == PAWN && board.enPassant != NONE &&
+            fileOf[m.from] != fileOf[m.to]);
+}
+
+// Whether the predicted time of the next iteration exceeds the budget.
+bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
+                             std::int64_t budget) {
+    if (t0 == 0 || t1 == 0 || t2 == 0) return false;
+    const long double x0 = static_cast<long double>(t0), x1 = static_cast<long double>(t1),
+                      x2 = static_cast<long double>(t2), total = static_cast<long double>(budget);
+    const long double p = x0 * std::exp(std::exp(0.3L * x2 / x1 + 0.7L * x1 / x0) * x0 / total);
+    if (!(p < 9.0e18L)) return !(p < static_cast<long double>(budget));  // inf, NaN or huge
+    return static_cast<std::int64_t>(p) > budget;
+}
+
+}  // namespace
+
+void SimplePVSearch::search(Board& board) {
+    agent = SearchAgent::getInstance();
+    Board copy = board;
+    bestMove = ponderMove = emptyMove;
+    std::memset(history, 0, sizeof history);
+    std::memset(static_cast<void*>(killers), 0, sizeof(Move) * 2 * MAX_PLY);
+    std::fill(std::begin(rootNodeCounts), std::end(rootNodeCounts), 0);
+    rootIterator.list->size = rootIterator.list->index = 0;
+    nodes = 0;
+    startTime = getTimeMs();
+    deadline = deadlineAfter(processClockMicros(), timeLimit - 10);
+    lastScore = iterativeDeepening(copy);
+}
+
+int SimplePVSearch::iterativeDeepening(Board& board) {
+    rootInfo.inCheck = board.isInCheck();
+    rootInfo.eval = evaluator.evaluate(board, -MATE_SCORE, MATE_SCORE);
+
+    MoveList& list = *rootIterator.list;
+    list.size = list.index = list.batchStart = 0;
+    list.stage = 0;
+    if (rootInfo.inCheck)
+        board.generateEvasions(rootIterator, board.sideToMove);
+    else
+        board.generateAllMoves(rootIterator, board.sideToMove);
+
+    MoveBackup backup;
+    std::uint64_t kept = 0;
+    for (std::uint64_t i = 0; i < list.size; ++i) {
+        Move m = list.moves[i];
+        board.makeMove(m, backup);
+        const bool illegal = board.isNotLegal();
+        board.unmakeMove(backup);
+        if (illegal) continue;
+        m.score = -MATE_SCORE;
+        list.moves[kept++] = m;
+    }
+    list.size = kept;
+
+    for (std::uint64_t i = 0; i < list.size; ++i) {
+        Move& m = list.moves[i];
+        const bool capture = isCapture(board, m);
+        const int exchange = capture ? evaluator.staticExchange(board, m) : 0;
+        board.makeMove(m, backup);
+        SearchInfo child{rootInfo.eval, board.isInCheck(), true, m};
+        PvLine scratch;
+        m.score = -pvSearch(board, child, -MATE_SCORE, MATE_SCORE, 1, 0, &scratch);
+        if (m.type == UNSCORED)
+            m.type = capture ? (exchange < 0 ? BAD_CAPTURE : GOOD_CAPTURE) : QUIET;
+        board.unmakeMove(backup);
+    }
+
+    Move easyMove = emptyMove;
+    if (list.size >= 2 && list.moves[0].score > list.moves[1].score + 500) {
+        easyMove.from = list.moves[0].from;
+        easyMove.to = list.moves[0].to;
+    }
+
+    const int lastDepth = std::min(depthLimit, MAX_ITERATIONS);
+    for (int depth = 1; depth <= lastDepth; ++depth) {
+        const int k = depth - 1;
+        PvLine line;
+        int alpha = -MATE_SCORE, beta = MATE_SCORE;
+        if (depth > 5) {
+            const int a = iterationScores[k - 1];
+            if (a >= -1999 && a <= 1999) {
+                const int b = iterationScores[k - 2], c = iterationScores[k - 3];
+                const int delta = std::max(std::abs(b - c) / 2 + std::abs(a - b), 16) + 7;
+                alpha = std::max(a - delta, -MATE_SCORE);
+                beta = std::min(a + delta, MATE_SCORE);
+            }
+        }
+        int s = rootSearch(board, rootInfo, alpha, beta, depth, 0, &line);
+        if ((s <= alpha || s >= beta) && !stopNow()) {
+            alpha = -MATE_SCORE;
+            beta = MATE_SCORE;
+            s = rootSearch(board, rootInfo, alpha, beta, depth, 0, &line);
+        }
+        iterationTimes[k] = getTimeMs() - startTime;
+        if (stopNow() && depth > 1) break;
+
+        iterationScores[k] = s;
+        bestMove = line.moves[0];
+        ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
+        reportIteration(&line, bestMove, static_cast<int>(getTimeMs() - startTime),
+                        agent->hashTable->fillPerMille(), depth, alpha, beta);
+
+        int stable = 0;
+        for (int j = k - 1; j >= 0 && iterationScores[j] == s; --j) ++stable;
+
+        if (fixedDepth || infinite) continue;
+        if (stable > 7) break;
+        if (depth >= 2 && !bestMove.sameSquares(easyMove)) easyMove = emptyMove;
+        if (depth > 5 && list.size == 1) break;
+        if (depth <= 5) continue;
+        if (depth >= 8 && easyMove.from != NONE && easyMove.sameSquares(bestMove) &&
+            static_cast<std::uint64_t>(rootNodeCounts[0]) >=
+                static_cast<std::uint64_t>(nodes) * 85 / 100 &&
+            iterationTimes[k] > timeLimit / 10)
+            break;
+        if (predictionExceedsBudget(iterationTimes[k], iterationTimes[k - 1], iterationTimes[k - 2],
+                                    timeLimit))
+            break;
+    }
+
+    // An infinite or ponder search answers only when asked: the interface may still be
+    // pondering, and would wait in vain for a best move sent before its "ponderhit".
+    if (infinite) agent->waitUntilStopRequested(ticket);
+    reportBestMove();
+    return bestMove.score;
+}
+
+int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth,
+                               int ply, PvLine* line) {
+    PvLine childLine;
+    const bool inCheck = info.inCheck;
+    MoveList& list = *rootIterator.list;
+    sortRootMoves();
+    list.index = 0;
+    for (std::uint64_t i = 0; i < list.size; ++i) list.moves[i].score = -MATE_SCORE;
+
+    int searched = 0, quietCount = 0;
+    MoveBackup backup;
+    for (std::uint64_t i = 0; i < list.size; ++i) {
+        Move& m = list.moves[i];
+        const NodeCount before = nodes;
+        board.makeMove(m, backup);
+        if (board.isNotLegal()) {
+            board.unmakeMove(backup);
+            continue;
+        }
+        if (m.type == QUIET) ++quietCount;
+        const bool givesCheck = board.isInCheck();
+        int extension, reduction;
+        extendOrReduce(extension, reduction, board, m, depth, quietCount, inCheck, givesCheck,
+                       false);
+        SearchInfo child{info.eval, givesCheck, false, m};
+        const int newDepth = depth - 1 + extension;
+        int s = -zwSearch(board, child, -alpha, newDepth - reduction, ply + 1, &childLine, true);
+        if (s > alpha) s = -pvSearch(board, child, -beta, -alpha, newDepth, ply + 1, &childLine);
+        board.unmakeMove(backup);
+        rootNodeCounts[i] += nodes - before;
+        if (stopNow() && depth > 1) return 0;
+        if (s >= beta) return beta;
+        if (s > alpha) {
+            for (std::uint64_t j = 0; j < list.size; ++j) list.moves[j].score = -MATE_SCORE;
+            m.score = s;
+            updatePv(line, &childLine, m);
+            alpha = s;
+        }
+        ++searched;
+        if (getTimeMs() > startTime + 1500) reportCurrentMove(m, searched);
+    }
+    sortRootMoves();
+    list.index = 0;
+    if (searched == 0) return inCheck ? ply - MATE_SCORE : 0;
+    return alpha;
+}
+
+void SimplePVSearch::sortRootMoves() {
+    MoveList& list = *rootIterator.list;
+    const auto n = static_cast<std::size_t>(list.size);
+    auto bubble = [&](auto later_is_larger) {
+        for (bool swapped = true; swapped;) {
+            swapped = false;
+            for (std::size_t i = 1; i < n; ++i) {
+                if (later_is_larger(i)) {
+                    std::swap(list.moves[i - 1], list.moves[i]);
+                    std::swap(rootNodeCounts[i - 1], rootNodeCounts[i]);
+                    swapped = true;
+                }
+            }
+        }
+    };
+    bubble([&](std::size_t i) { return rootNodeCounts[i] > rootNodeCounts[i - 1]; });
+    bubble([&](std::size_t i) { return list.moves[i].score > list.moves[i - 1].score; });
+}
+
+}  // namespace tessovar

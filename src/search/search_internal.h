@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+// What the node searches share beyond the search object: the agent's table and stop request.
+#include "search/simple_pv_search.h"
+#include "uci/search_agent.h"
+
+namespace tessovar {
+
+inline bool SimplePVSearch::stopNow() const {
+    return shouldStop(agent->stopRequested(ticket));
+}
+
+inline bool hasPawnOnSeventh(const Board& board) {
+    return (board.pieceBitboards[WHITE_PAWN] & rankMask[6]) ||
+           (board.pieceBitboards[BLACK_PAWN] & rankMask[1]);
+}
+
+inline Move hashMoveOf(const SearchAgent::HashData& data) {
+    return Move{data.from, data.to, data.promotionPiece, 0, HASH_MOVE};
+}
+
+// The move loops check this invariant of the iterator in debug builds.
+#ifndef NDEBUG
+#define TESSOVAR_CHECK_MOVE(m)                                                 \
+    do {                                                                       \
+        if ((m).from == NONE) {                                                \
+            std::fprintf(stderr, "assertion failed: %s\n", "move.from!=NONE"); \
+            std::abort();                                                      \
+        }                                                                      \
+    } while (false)
+#else
+#define TESSOVAR_CHECK_MOVE(m) ((void)0)
+#endif
+
+}  // namespace tessovar

@@ -1,0 +1,234 @@
+#include "uci/search_agent.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "board/line_output.h"
+#include "search/simple_pv_search.h"
+
+namespace tessovar {
+
+namespace {
+
+// The one search object, built before the program's entry runs; every search runs on it.
+SimplePVSearch searchObject;
+
+// Held by a search thread for its whole search, so that searches run one after another.
+std::mutex searchMutex;
+
+}  // namespace
+
+SimplePVSearch& engineSearchObject() {
+    return searchObject;
+}
+
+SearchAgent::SearchAgent() {
+    createHashTable();
+}
+
+SearchAgent* SearchAgent::getInstance() {
+    static SearchAgent* const instance = new SearchAgent();
+    return instance;
+}
+
+void SearchAgent::createHashTable() {
+    hashTable.reset();
+    try {
+        hashTable = std::make_unique<HashTable>(hashSize, "DefaultHashTable");
+    } catch (const std::bad_alloc& e) {
+        std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n", e.what());
+        std::fflush(stderr);
+        std::exit(1);
+    }
+}
+
+void SearchAgent::resizeHashTable() {
+    finishSearches();
+    createHashTable();
+}
+
+void SearchAgent::clearHash() {
+    finishSearches();
+    searchGeneration = 0;
+    hashTable->clear();
+}
+
+void SearchAgent::releaseHashTable() {
+    finishSearches();
+    hashTable.reset();
+}
+
+void SearchAgent::newGame() {
+    // A running search is asked to stop first: an infinite search would otherwise hold the
+    // lock until a "stop" that the waiting command loop could never read.
+    finishSearches();
+    std::lock_guard<std::mutex> lock(searchMutex);
+    board.setStartPosition();
+    searchGeneration = 0;
+    hashTable->clear();
+    searchMode = TIMED;
+    whiteTime = whiteIncrement = blackTime = blackIncrement = 0;
+    depth = 5;
+    movesToGo = 0;
+    moveTime = 0;
+}
+
+// Interfaces send "position fen FEN moves ..." whenever a game started from a set-up position;
+// the moves are played on that position.
+void SearchAgent::setFenPosition(const std::string& text) {
+    const std::size_t moves = text.find(" moves");
+    board.setFen(std::string_view(text).substr(0, moves));
+    if (moves != std::string::npos) board.playMoves(std::string_view(text).substr(moves + 6));
+}
+
+void SearchAgent::setMovesPosition(const std::string& text) {
+    board.applyMoves(text);
+}
+
+void SearchAgent::runPerft() {
+    writeLine("info Executing perft...");
+    auto counter = std::make_unique<SimplePVSearch>();
+    Board position = board;
+    const std::uint64_t count = counter->perft(position, depth, 1);
+    writeLine("info Finished perft: " + std::to_string(count));
+}
+
+std::int64_t SearchAgent::timeToSearch() const {
+    const bool white = board.sideToMove == WHITE;
+    return tessovar::timeToSearch(searchMode, moveTime, white ? whiteTime : blackTime,
+                                  white ? whiteIncrement : blackIncrement, movesToGo);
+}
+
+SearchRequest SearchAgent::makeRequest() {
+    SearchRequest request;
+    request.board = board;
+    request.searchMode = searchMode;
+    request.whiteTime = whiteTime;
+    request.whiteIncrement = whiteIncrement;
+    request.blackTime = blackTime;
+    request.blackIncrement = blackIncrement;
+    request.depth = depth;
+    request.movesToGo = movesToGo;
+    request.moveTime = moveTime;
+    request.ticket = ++lastTicket;
+    return request;
+}
+
+void SearchAgent::searchNow() {
+    finishSearches();
+    searchThreadMain(makeRequest());
+}
+
+void SearchAgent::startSearch() {
+    reapFinishedThreads();
+    const SearchRequest request = makeRequest();
+
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread thread([this, request, finished] {
+            searchThreadMain(request);
+            finished->store(true);
+        });
+        threads.push_back({std::move(thread), finished});
+    } catch (const std::system_error&) {
+        // Without a thread the search runs here, already asked to stop: it completes its first
+        // iteration and answers this "go" with a best move all the same.
+        stopTicket.store(request.ticket);
+        searchThreadMain(request);
+    }
+}
+
+void SearchAgent::stopSearch() {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        stopTicket.store(lastTicket);
+    }
+    stopSignal.notify_all();
+}
+
+void SearchAgent::waitUntilStopRequested(std::uint32_t ticket) {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    stopSignal.wait(lock, [&] { return stopRequested(ticket); });
+}
+
+void SearchAgent::finishSearches() {
+    if (threads.empty()) return;
+    stopSearch();
+    for (SearchThread& t : threads) t.thread.join();
+    threads.clear();
+}
+
+void SearchAgent::reapFinishedThreads() {
+    for (auto it = threads.begin(); it != threads.end();) {
+        if (it->finished->load()) {
+            it->thread.join();
+            it = threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SearchAgent::searchThreadMain(const SearchRequest& request) {
+    std::lock_guard<std::mutex> lock(searchMutex);
+    searchInProgress.store(true);
+    ++searchGeneration;
+    hashTable->replacementCount = 0;
+
+    SimplePVSearch& s = searchObject;
+    s.ticket = request.ticket;
+    switch (request.searchMode) {
+        case TIMED:
+        case FIXED_TIME: {
+            const bool white = request.board.sideToMove == WHITE;
+            s.fixedDepth = false;
+            s.infinite = false;
+            s.depthLimit = 80;
+            s.timeLimit = tessovar::timeToSearch(
+                request.searchMode, request.moveTime, white ? request.whiteTime : request.blackTime,
+                white ? request.whiteIncrement : request.blackIncrement, request.movesToGo);
+            break;
+        }
+        case FIXED_DEPTH:
+            s.fixedDepth = true;
+            s.infinite = false;
+            s.depthLimit = request.depth;
+            break;
+        case MOVES_TO_GO:
+        case SEARCH_MOVES:
+            s.fixedDepth = true;
+            s.infinite = false;
+            s.depthLimit = 5;
+            break;
+        case INFINITE:
+            s.infinite = true;
+            s.depthLimit = 80;
+            break;
+    }
+    Board position = request.board;
+    s.search(position);
+    searchInProgress.store(false);
+}
+
+std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,
+                          std::int64_t increment, int movesToGo) {
+    struct Band {
+        int divisor, atLeast, below;
+    };
+    static constexpr Band timeControlTable[7] = {
+        {27, 180000, 900000}, {25, 60000, 180000}, {23, 10000, 30000}, {21, 5000, 10000},
+        {19, 1000, 5000},     {17, 0, 1000},       {0, 0, 0}};
+
+    if (mode == FIXED_TIME) return moveTime;
+    // A divisor of zero or less (possible only with a negative increment) gives no budget
+    // rather than a division by zero or a negative share.
+    auto share = [time](std::int64_t divisor) { return divisor > 0 ? time / divisor : 0; };
+    if (movesToGo > 0) return share(movesToGo + increment);
+    for (const Band& band : timeControlTable)
+        if (band.atLeast <= time && time < band.below) return share(band.divisor + increment);
+    return share(30 + increment);
+}
+
+}  // namespace tessovar

@@ -1,0 +1,62 @@
+// The protocol as an interface sees it: the engine binary driven over pipes.
+#include <gtest/gtest.h>
+
+#include "support/engine_process.h"
+
+using tessovar::testing::EngineProcess;
+
+namespace {
+
+std::vector<std::string> answersTo(const std::vector<std::string>& commands) {
+    EngineProcess engine;
+    for (const auto& c : commands) engine.send(c);
+    engine.closeInput();
+    auto lines = engine.readAll();
+    EXPECT_EQ(engine.waitForExit(), 0);
+    return lines;
+}
+
+}  // namespace
+
+TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
+    const auto lines = answersTo({"uci"});
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "Tessovar. Chess engine written by Ostvane. ");
+    EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
+    EXPECT_EQ(lines[2], "id author Ostvane");
+    EXPECT_EQ(lines[3], "option name Hash type spin default 128 min 1 max 4096");
+    EXPECT_EQ(lines[4].rfind("option name Threads type spin default ", 0), 0u);
+    EXPECT_EQ(lines[5], "option name Ponder type check default true");
+    EXPECT_EQ(lines[6], "option name Clear Hash type button ");
+    EXPECT_EQ(lines[7], "uciok");
+}
+
+TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
+    const auto lines = answersTo(
+        {"none", "foo   bar", "", "  uci", "UCI", "unknow", "isready\r", "uci   extra words"});
+    const std::vector<std::string> expected = {
+        "Tessovar. Chess engine written by Ostvane. ",
+        "Unknown command(foo bar). ",
+        "Unknown command(). ",
+        "Unknown command( uci). ",
+        "Unknown command(UCI). ",
+        "Unknown command(unknow). ",
+        "Unknown command(isready\r). ",
+        "id name Tessovar 0.6 QX",
+    };
+    ASSERT_GE(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+    EXPECT_EQ(lines.back(), "uciok");
+}
+
+TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
+    EngineProcess engine;
+    engine.send("go infinite");
+    engine.send("isready");
+    ASSERT_FALSE(engine.readUntil("readyok").empty());
+    engine.closeInput();
+    const auto lines = engine.readAll();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u);
+    EXPECT_EQ(engine.waitForExit(), 0);
+}
