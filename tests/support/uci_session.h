@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessovar::testing {
+
+// Collects the protocol lines this process writes, from the command loop and from search
+// threads alike, for as long as it lives. Only one may exist at a time.
+class CapturedLines {
+  public:
+    CapturedLines();
+    CapturedLines(const CapturedLines&) = delete;
+    CapturedLines& operator=(const CapturedLines&) = delete;
+    ~CapturedLines();
+
+    std::vector<std::string> all() const;
+    std::size_t count(std::string_view prefix) const;
+    // Waits until at least `n` lines starting with the prefix have been written.
+    bool waitForCount(std::string_view prefix, std::size_t n,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    bool waitFor(std::string_view prefix,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+        return waitForCount(prefix, 1, timeout);
+    }
+    void clear();
+};
+
+// Reads one command line and runs it, as one turn of the command loop does.
+void execute(const std::string& line);
+
+// The engine as the command loop finds it at start-up: the four options with their start-up
+// values, the agent idle at the start position with a 128 MB table. Every test in this
+// process shares the singletons, so each starts from here.
+class UciSession : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CapturedLines captured;
+};
+
+}  // namespace tessovar::testing

@@ -1,0 +1,87 @@
+// The budget of a timed search from the clock fields of a "go" line.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "support/uci_session.h"
+#include "uci/search_agent.h"
+
+using namespace tessovar;
+
+namespace {
+
+struct BudgetCase {
+    std::int64_t time;
+    std::int64_t increment;
+    int movesToGo;
+    std::int64_t expected;
+};
+
+TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandPlusTheIncrement) {
+    const BudgetCase cases[] = {
+        {300000, 0, 0, 11111},  // 180000 <= t < 900000: 27
+        {900000, 0, 0, 30000},  // above every band: 30
+        {1000000, 0, 0, 33333},
+        {180000, 0, 0, 6666},
+        {179999, 0, 0, 7199},  // 60000 <= t < 180000: 25
+        {60000, 0, 0, 2400},
+        {59999, 0, 0, 1999},  // between the bands: 30
+        {45000, 0, 0, 1500},
+        {30000, 0, 0, 1000},
+        {29999, 0, 0, 1304},  // 10000 <= t < 30000: 23
+        {15000, 0, 0, 652},
+        {7000, 0, 0, 333},  // 21
+        {3000, 0, 0, 157},  // 19
+        {500, 0, 0, 29},    // 17
+        {0, 0, 0, 0},
+        {-500, 0, 0, -16},
+        // The increment joins the divisor, not the quotient.
+        {60000, 1000, 0, 58},
+        {120000, 5000, 0, 23},
+        {60000, 0, 40, 1500},
+        {60000, 2000, 40, 29},
+        {60000, 0, 1, 60000},
+    };
+    for (const BudgetCase& c : cases) {
+        EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
+            << "time " << c.time << " increment " << c.increment << " movestogo " << c.movesToGo;
+    }
+}
+
+TEST(TimeAllocation, ADivisorOfZeroOrLessGivesNoBudget) {
+    const BudgetCase cases[] = {
+        {60000, -25, 0, 0},                          // band divisor 25 cancelled exactly
+        {60000, -1000, 0, 0},   {59999, -30, 0, 0},  // the fallback divisor
+        {60000, -40, 40, 0},                         // moves to go cancelled
+        {60000, -24, 0, 60000}, {60000, -39, 40, 60000},
+    };
+    for (const BudgetCase& c : cases) {
+        EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
+            << "time " << c.time << " increment " << c.increment << " movestogo " << c.movesToGo;
+    }
+}
+
+TEST(TimeAllocation, AFixedMoveTimeIgnoresTheClock) {
+    EXPECT_EQ(timeToSearch(FIXED_TIME, 5000, 300000, 1000, 40), 5000);
+    EXPECT_EQ(timeToSearch(FIXED_TIME, 5000, 0, -17, 0), 5000);
+}
+
+using AgentTimeAllocation = tessovar::testing::UciSession;
+
+TEST_F(AgentTimeAllocation, TheSideToMoveReadsItsOwnClockOnly) {
+    SearchAgent* agent = SearchAgent::getInstance();
+    agent->searchMode = TIMED;
+    agent->whiteTime = 300000;
+    agent->whiteIncrement = 0;
+    agent->blackTime = 60000;
+    agent->blackIncrement = 1000;
+    agent->movesToGo = 0;
+    EXPECT_EQ(agent->timeToSearch(), 11111);
+    agent->setFenPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EXPECT_EQ(agent->timeToSearch(), 58);
+    agent->searchMode = FIXED_TIME;
+    agent->moveTime = 5000;
+    EXPECT_EQ(agent->timeToSearch(), 5000);
+}
+
+}  // namespace
