@@ -60,3 +60,19 @@ TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
     EXPECT_EQ(lines.back().rfind("bestmove ", 0), 0u);
     EXPECT_EQ(engine.waitForExit(), 0);
 }
+
+TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
+    const auto lines = answersTo({"uci ", "isready", "isready now"});
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
+    EXPECT_EQ(lines[7], "uciok");
+    EXPECT_EQ(lines[8], "readyok");
+    EXPECT_EQ(lines[9], "readyok");
+}
+
+TEST(CommandLoop, QuitEndsTheLoopAndTheProgramWithStatusZero) {
+    const auto lines = answersTo({"isready", "quit", "isready", "uci"});
+    const std::vector<std::string> expected = {"Tessovar. Chess engine written by Ostvane. ",
+                                               "readyok"};
+    EXPECT_EQ(lines, expected);
+}

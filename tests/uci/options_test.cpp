@@ -1,0 +1,203 @@
+// The option listing and what "setoption" carries into the agent.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+#include "support/uci_session.h"
+#include "uci/search_agent.h"
+#include "uci/uci.h"
+#include "uci/uci_option.h"
+
+using namespace tessovar;
+using tessovar::testing::EngineProcess;
+using tessovar::testing::execute;
+
+namespace {
+
+constexpr std::uint64_t BUCKETS_PER_MEGABYTE = 16384;
+
+TEST(OptionListing, EachTypeHasItsLineAndShowsTheDefaultNotTheValue) {
+    struct Case {
+        UciOption option;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {UciOption("Book", STRING, "mine.bin", "book.bin"),
+         "option name Book type string default book.bin"},
+        {UciOption("Hash", SPIN, "64", "128", 1, 4096, ""),
+         "option name Hash type spin default 128 min 1 max 4096"},
+        {UciOption("Contempt", SPIN, "0", "-10", -100, 100, ""),
+         "option name Contempt type spin default -10 min -100 max 100"},
+        {UciOption("Style", COMBO, "Risky", "Normal", 0, 0, "var Solid var Normal var Risky"),
+         "option name Style type combo default Normal  var Solid var Normal var Risky"},
+        {UciOption("Ponder", CHECK, "false", "true"), "option name Ponder type check default true"},
+        {UciOption("Clear Hash", BUTTON, "", ""), "option name Clear Hash type button "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.option.toUciString(), c.expected);
+}
+
+TEST(OptionListing, ThreadsDefaultsToTheProcessorsOnlineButAtMostEight) {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const std::string expected = std::to_string(online > 7 ? 8 : online);
+    EngineProcess engine;
+    engine.send("uci");
+    const auto lines = engine.readUntil("uciok");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "option name Threads type spin default " + expected + " min 1 max 8"),
+              lines.end());
+}
+
+class SetOption : public tessovar::testing::UciSession {
+  protected:
+    SearchAgent* agent = SearchAgent::getInstance();
+    Uci* uci = Uci::getInstance();
+};
+
+TEST_F(SetOption, HashRebuildsTheTableAtTheNewSizeWhileTheListingKeepsTheDefault) {
+    agent->searchGeneration = 9;
+    execute("setoption name Hash value 64");
+    EXPECT_EQ(agent->hashSize, 64u);
+    ASSERT_TRUE(agent->hashTable);
+    EXPECT_EQ(agent->hashTable->megabytes, 64u);
+    EXPECT_EQ(agent->hashTable->bucketCount, 64 * BUCKETS_PER_MEGABYTE);
+    EXPECT_EQ(agent->searchGeneration, 9);
+    EXPECT_EQ(uci->getOption("Hash").getValue(), "64");
+
+    execute("uci");
+    const auto lines = captured.all();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "option name Hash type spin default 128 min 1 max 4096"),
+              lines.end());
+}
+
+TEST_F(SetOption, HashValuesAreTakenAsTheyComeExceptThatTheSmallestTableIsOneMegabyte) {
+    struct Case {
+        const char* line;
+        const char* storedValue;
+        std::uint64_t hashSize;
+        std::uint64_t buckets;
+    };
+    // A 32-bit process cannot address 2048 MB, so its tables stop at 1024 MB.
+    const std::uint64_t largeBuckets = (sizeof(void*) < 8 ? 1024 : 8192) * BUCKETS_PER_MEGABYTE;
+    const Case cases[] = {
+        {"setoption name Hash", "", 1, BUCKETS_PER_MEGABYTE},
+        {"setoption name Hash value 0", "0", 1, BUCKETS_PER_MEGABYTE},
+        {"setoption name Hash value -5", "-5", 1, BUCKETS_PER_MEGABYTE},
+        {"setoption name Hash value many", "many", 1, BUCKETS_PER_MEGABYTE},
+        {"setoption name Hash value 1", "1", 1, BUCKETS_PER_MEGABYTE},
+        {"setoption name Hash value 3", "3", 3, 2 * BUCKETS_PER_MEGABYTE},
+        {"setoption name Hash value 8192", "8192", 8192, largeBuckets},
+        {"setoption name Hash value 2", "2", 2, 2 * BUCKETS_PER_MEGABYTE},
+    };
+    for (const Case& c : cases) {
+        execute(c.line);
+        EXPECT_EQ(uci->getOption("Hash").getValue(), c.storedValue) << c.line;
+        EXPECT_EQ(agent->hashSize, c.hashSize) << c.line;
+        ASSERT_TRUE(agent->hashTable) << c.line;
+        EXPECT_EQ(agent->hashTable->bucketCount, c.buckets) << c.line;
+    }
+    EXPECT_TRUE(captured.all().empty());
+}
+
+TEST_F(SetOption, ThreadsChangesOnlyTheThreadNumber) {
+    const auto* table = agent->hashTable.get();
+    agent->searchGeneration = 4;
+    execute("setoption name Threads value 4");
+    EXPECT_EQ(agent->threadNumber, 4);
+    EXPECT_EQ(uci->getOption("Threads").getValue(), "4");
+    EXPECT_EQ(agent->hashTable.get(), table);
+    EXPECT_EQ(agent->hashSize, 128u);
+    EXPECT_EQ(agent->searchGeneration, 4);
+
+    // It starts nothing: a search still runs on one thread, the one that answers.
+    execute("go depth 2");
+    agent->finishSearches();
+    EXPECT_EQ(captured.count("bestmove "), 1u);
+}
+
+TEST_F(SetOption, ClearHashEmptiesTheTableAndResetsTheGeneration) {
+    const Key key = 0x123456789abcdef0ULL;
+    Move move{E2, E4, EMPTY, 0, 0};
+    agent->hashPut(key, 35, 6, 0, SearchAgent::EXACT, move);
+    SearchAgent::HashData data;
+    ASSERT_TRUE(agent->hashGet(key, data, 0));
+    agent->searchGeneration = 12;
+    const auto* table = agent->hashTable.get();
+
+    execute("setoption name Clear Hash");
+    EXPECT_FALSE(agent->hashGet(key, data, 0));
+    EXPECT_EQ(agent->searchGeneration, 0);
+    EXPECT_EQ(agent->hashTable.get(), table);
+    EXPECT_EQ(agent->hashTable->bucketCount, 128 * BUCKETS_PER_MEGABYTE);
+}
+
+TEST_F(SetOption, PonderAndUnknownNamesTouchNothingInTheAgent) {
+    const auto* table = agent->hashTable.get();
+    execute("setoption name Ponder value false");
+    EXPECT_EQ(uci->getOption("Ponder").getValue(), "false");
+    EXPECT_EQ(uci->getOption("Ponder").toUciString(), "option name Ponder type check default true");
+
+    for (const char* line : {"setoption name hash value 64", "setoption name Nonsense value 3",
+                             "setoption", "setoption name"}) {
+        execute(line);
+    }
+    EXPECT_EQ(uci->getOption("Hash").getValue(), "128");
+    EXPECT_EQ(agent->hashSize, 128u);
+    EXPECT_EQ(agent->hashTable.get(), table);
+    EXPECT_EQ(agent->threadNumber, 1);
+    EXPECT_TRUE(captured.all().empty());
+}
+
+TEST(AgentCreation, TheFirstAgentHasA128MegabyteTable) {
+    // In a process of its own, so that no other test has resized the table before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SearchAgent* agent = SearchAgent::getInstance();
+            const bool ok = agent->hashSize == 128 && agent->hashTable &&
+                            agent->hashTable->bucketCount == 2097152 &&
+                            agent->hashTable->name == "DefaultHashTable" &&
+                            agent->searchGeneration == 1;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HashAllocation, ATableThatCannotBeHadEndsTheProgramWithStatusOne) {
+    if (sizeof(void*) < 8) GTEST_SKIP() << "the 32-bit build caps the table at 1024 MB";
+    // Under the sanitizers a failed allocation must reach the program as an error, as it does
+    // without them, instead of ending it with a report.
+    for (const char* variable : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* old = std::getenv(variable);
+        const std::string value =
+            std::string(old ? old : "") + (old && *old ? ":" : "") + "allocator_may_return_null=1";
+        setenv(variable, value.c_str(), 1);
+    }
+    EngineProcess engine;
+    ASSERT_TRUE(engine.readLine());  // the banner
+    // Rounded down to 2^30 MB, a petabyte: more than the address space holds.
+    engine.send("setoption name Hash value 2000000000");
+    engine.send("isready");
+    const auto rest = engine.readAll();
+    EXPECT_TRUE(rest.empty()) << rest.front();
+    EXPECT_EQ(engine.waitForExit(), 1);
+    // A sanitizer runtime adds notes of its own, each starting with "==".
+    std::istringstream error(engine.standardError());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(error, line);)
+        if (line.rfind("==", 0) != 0) lines.push_back(line);
+    const std::string message = "Failed to allocate memory for transposition table: ";
+    ASSERT_EQ(lines.size(), 1u) << engine.standardError();
+    EXPECT_EQ(lines[0].rfind(message, 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), message.size()) << "no error text";
+}
+
+}  // namespace
