@@ -1,0 +1,359 @@
+// The "position", "go", "perft" and "ucinewgame" handlers: what each line leaves in the agent
+// and what the search it starts is limited by.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "search/simple_pv_search.h"
+#include "support/engine_process.h"
+#include "support/uci_session.h"
+#include "uci/search_agent.h"
+
+using namespace tessovar;
+using tessovar::testing::EngineProcess;
+using tessovar::testing::execute;
+
+namespace {
+
+constexpr const char* KIWIPETE =
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+constexpr const char* BLACK_TO_MOVE =
+    "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+Key keyOf(const char* fen) {
+    Board board;
+    board.setFen(fen);
+    return board.getKey();
+}
+
+class PositionCommand : public tessovar::testing::UciSession {
+  protected:
+    SearchAgent* agent = SearchAgent::getInstance();
+};
+
+TEST_F(PositionCommand, SetsTheBoardFromEachFormOfTheLine) {
+    struct Case {
+        const char* line;
+        const char* expectedFen;
+    };
+    const Case cases[] = {
+        {"position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1", "8/8/8/4k3/8/8/8/4K3 w - - 0 1"},
+        {"position startpos", START_FEN},
+        {"position startpos moves e2e4 e7e5",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"},
+        // The list is always played from the start position, never from the board as it is.
+        {"position startpos moves e2e4 e7e5",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"},
+        {"position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1", "8/8/8/4k3/8/8/8/4K3 w - - 0 1"},
+        {"position startpos moves ", START_FEN},
+        {"position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1", "8/8/8/4k3/8/8/8/4K3 w - - 0 1"},
+        {"position startpos moves", START_FEN},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8",
+         "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2"},
+        {"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves",
+         "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves g1f3 g8f6",
+         "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2"},
+        // Lines that match none of the forms change nothing.
+        {"position", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2"},
+        {"position e2e4", "rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq - 2 2"},
+    };
+    for (const Case& c : cases) {
+        execute(c.line);
+        EXPECT_EQ(agent->board.getKey(), keyOf(c.expectedFen)) << c.line;
+    }
+    EXPECT_TRUE(captured.all().empty());
+}
+
+TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) {
+    execute(std::string("position fen ") + KIWIPETE);
+    agent->searchMode = FIXED_TIME;
+    agent->whiteTime = agent->whiteIncrement = agent->blackTime = agent->blackIncrement = 9;
+    agent->depth = agent->movesToGo = 9;
+    agent->moveTime = 9;
+    agent->threadNumber = 3;
+    agent->searchGeneration = 7;
+    const Key key = 0x0fedcba987654321ULL;
+    Move move{D2, D4, EMPTY, 0, 0};
+    agent->hashPut(key, 10, 3, 0, SearchAgent::LOWER_BOUND, move);
+    const auto* table = agent->hashTable.get();
+
+    execute("ucinewgame");
+    EXPECT_EQ(agent->board.getKey(), keyOf(START_FEN));
+    EXPECT_EQ(agent->searchMode, TIMED);
+    EXPECT_EQ(agent->whiteTime, 0);
+    EXPECT_EQ(agent->whiteIncrement, 0);
+    EXPECT_EQ(agent->blackTime, 0);
+    EXPECT_EQ(agent->blackIncrement, 0);
+    EXPECT_EQ(agent->depth, 5);
+    EXPECT_EQ(agent->movesToGo, 0);
+    EXPECT_EQ(agent->moveTime, 0);
+    EXPECT_EQ(agent->searchGeneration, 0);
+    EXPECT_EQ(agent->threadNumber, 3);
+    SearchAgent::HashData data;
+    EXPECT_FALSE(agent->hashGet(key, data, 0));
+    EXPECT_EQ(agent->hashTable.get(), table);
+    EXPECT_EQ(agent->hashSize, 128u);
+    EXPECT_TRUE(captured.all().empty());
+}
+
+// What a "go" line leaves in the agent; the fields it does not name keep what they held.
+struct Fields {
+    std::int64_t whiteTime, whiteIncrement, blackTime, blackIncrement;
+    int depth, movesToGo;
+    std::int64_t moveTime;
+};
+constexpr Fields EARLIER{11, 12, 13, 14, 15, 16, 17};
+
+// The limits the search of that line ran with; -1 where the mode does not read the field.
+struct Limits {
+    int fixedDepth;  // -1, 0 or 1
+    bool infinite;
+    int depthLimit;
+    std::int64_t timeLimit;
+};
+
+struct GoCase {
+    const char* before;  // a line run to its end first, or nullptr
+    const char* line;
+    SearchMode mode;
+    Fields fields;
+    Limits limits;
+};
+
+using GoCommand = PositionCommand;
+
+TEST_F(GoCommand, EachLineSetsItsModeAndFieldsAndLimitsItsSearch) {
+    const Fields E = EARLIER;
+    const GoCase cases[] = {
+        {nullptr,
+         "go wtime 60000 btime 55000 winc 1000 binc 1000",
+         TIMED,
+         {60000, 1000, 55000, 1000, E.depth, 0, E.moveTime},
+         {0, false, 80, 58}},
+        {nullptr,
+         "go wtime 60000 btime 60000 movestogo 20",
+         TIMED,
+         {60000, 0, 60000, 0, E.depth, 20, E.moveTime},
+         {0, false, 80, 3000}},
+        // Without "wtime" the clock line is not recognised at all.
+        {nullptr,
+         "go btime 60000 binc 0",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {1, false, 1, -1}},
+        {nullptr,
+         "go depth 7",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 7, E.movesToGo, E.moveTime},
+         {1, false, 7, -1}},
+        {nullptr,
+         "go depth",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 0, E.movesToGo, E.moveTime},
+         {1, false, 0, -1}},
+        {nullptr,
+         "go",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {1, false, 1, -1}},
+        {nullptr,
+         "go nodes 5000",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {1, false, 1, -1}},
+        {nullptr,
+         "go mate 3",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {1, false, 1, -1}},
+        {nullptr,
+         "go movestogo 30",
+         MOVES_TO_GO,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, 30, E.moveTime},
+         {1, false, 5, -1}},
+        {nullptr,
+         "go movetime 2000",
+         FIXED_TIME,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo, 2000},
+         {0, false, 80, 2000}},
+        {nullptr,
+         "go searchmoves e2e4 d2d4",
+         SEARCH_MOVES,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo,
+          E.moveTime},
+         {1, false, 5, -1}},
+        {nullptr,
+         "go infinite",
+         INFINITE,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo,
+          E.moveTime},
+         {-1, true, 80, -1}},
+        {nullptr,
+         "go ponder",
+         INFINITE,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo,
+          E.moveTime},
+         {-1, true, 80, -1}},
+        // The clock check comes first.
+        {nullptr,
+         "go depth 5 wtime 1000",
+         TIMED,
+         {1000, 0, 0, 0, E.depth, 0, E.moveTime},
+         {0, false, 80, 52}},
+        // Clock times with "ponder" or "infinite" wait for "ponderhit" or "stop".
+        {nullptr,
+         "go wtime 1000 btime 1000 ponder",
+         INFINITE,
+         {1000, 0, 1000, 0, E.depth, 0, E.moveTime},
+         {-1, true, 80, -1}},
+        {nullptr,
+         "go ponder wtime 1000 btime 1000 winc 10 binc 20",
+         INFINITE,
+         {1000, 10, 1000, 20, E.depth, 0, E.moveTime},
+         {-1, true, 80, -1}},
+        {nullptr,
+         "go wtime 1000 btime 1000 infinite",
+         INFINITE,
+         {1000, 0, 1000, 0, E.depth, 0, E.moveTime},
+         {-1, true, 80, -1}},
+        // Neither a fixed depth nor an infinite search carries over into a timed one.
+        {"go depth 3",
+         "go wtime 60000 btime 60000",
+         TIMED,
+         {60000, 0, 60000, 0, E.depth, 0, E.moveTime},
+         {0, false, 80, 2400}},
+        {"go infinite",
+         "go wtime 60000 btime 60000",
+         TIMED,
+         {60000, 0, 60000, 0, E.depth, 0, E.moveTime},
+         {0, false, 80, 2400}},
+        {"go infinite",
+         "go depth 2",
+         FIXED_DEPTH,
+         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 2, E.movesToGo, E.moveTime},
+         {1, false, 2, -1}},
+        // Black to move spends black's clock.
+        {BLACK_TO_MOVE,
+         "go wtime 300000 btime 3000",
+         TIMED,
+         {300000, 0, 3000, 0, E.depth, 0, E.moveTime},
+         {0, false, 80, 157}},
+    };
+    SimplePVSearch& search = engineSearchObject();
+    for (const GoCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        agent->newGame();
+        if (c.before) {
+            execute(c.before);
+            agent->finishSearches();
+        }
+        agent->whiteTime = E.whiteTime;
+        agent->whiteIncrement = E.whiteIncrement;
+        agent->blackTime = E.blackTime;
+        agent->blackIncrement = E.blackIncrement;
+        agent->depth = E.depth;
+        agent->movesToGo = E.movesToGo;
+        agent->moveTime = E.moveTime;
+        captured.clear();
+
+        execute(c.line);
+        // The fields are final once the handler returns; the search works on its own copy.
+        EXPECT_EQ(agent->searchMode, c.mode);
+        EXPECT_EQ(agent->whiteTime, c.fields.whiteTime);
+        EXPECT_EQ(agent->whiteIncrement, c.fields.whiteIncrement);
+        EXPECT_EQ(agent->blackTime, c.fields.blackTime);
+        EXPECT_EQ(agent->blackIncrement, c.fields.blackIncrement);
+        EXPECT_EQ(agent->depth, c.fields.depth);
+        EXPECT_EQ(agent->movesToGo, c.fields.movesToGo);
+        EXPECT_EQ(agent->moveTime, c.fields.moveTime);
+
+        agent->stopSearch();
+        agent->finishSearches();
+        if (c.limits.fixedDepth >= 0) {
+            EXPECT_EQ(search.fixedDepth, c.limits.fixedDepth == 1);
+        }
+        EXPECT_EQ(search.infinite, c.limits.infinite);
+        EXPECT_EQ(search.depthLimit, c.limits.depthLimit);
+        if (c.limits.timeLimit >= 0) {
+            EXPECT_EQ(search.timeLimit, c.limits.timeLimit);
+        }
+        EXPECT_EQ(captured.count("bestmove "), 1u);
+    }
+}
+
+// The deepest "info depth" of the lines, 0 when there is none.
+int deepestIteration(const std::vector<std::string>& lines) {
+    int deepest = 0;
+    for (const std::string& line : lines)
+        if (line.rfind("info depth ", 0) == 0)
+            deepest = std::max(deepest, std::stoi(line.substr(11)));
+    return deepest;
+}
+
+TEST(GoSearch, EachLineSearchesAsDeepAsItAsksAndAnswersWithoutAStop) {
+    struct Case {
+        const char* line;
+        int deepest;
+    };
+    const Case cases[] = {
+        {"go depth 3", 3},
+        {"go", 1},
+        {"go nodes 5000", 1},
+        {"go movestogo 30", 5},
+        {"go searchmoves e2e4 d2d4", 5},
+        {"go depth", 0},
+    };
+    EngineProcess engine;
+    for (const Case& c : cases) {
+        engine.send(c.line);
+        const auto lines = engine.readUntil("bestmove ");
+        ASSERT_FALSE(lines.empty()) << c.line;
+        EXPECT_EQ(deepestIteration(lines), c.deepest) << c.line;
+        EXPECT_EQ(lines.back() == "bestmove (none)", c.deepest == 0) << c.line;
+    }
+    // A clock of 300 ms of processor time ends the search by itself.
+    engine.send("go movetime 300");
+    EXPECT_FALSE(engine.readUntil("bestmove ", std::chrono::seconds(20)).empty());
+    engine.send("quit");
+    EXPECT_EQ(engine.waitForExit(), 0);
+    EXPECT_EQ(engine.standardError(), "");
+}
+
+using PerftCommand = PositionCommand;
+
+TEST_F(PerftCommand, CountsFromTheCurrentPositionToTheGivenDepth) {
+    struct Case {
+        std::string position;
+        const char* line;
+        int depth;
+        const char* finished;
+    };
+    const Case cases[] = {
+        {"position startpos", "perft 4", 4, "info Finished perft: 197281"},
+        {"position startpos", "perft", 0, "info Finished perft: 1"},
+        {"position startpos", "perft 0", 0, "info Finished perft: 1"},
+        {std::string("position fen ") + KIWIPETE, "perft 2", 2, "info Finished perft: 2039"},
+        {"position startpos moves e2e4", "perft 1", 1, "info Finished perft: 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        execute(c.position);
+        agent->searchMode = INFINITE;
+        const Key before = agent->board.getKey();
+        captured.clear();
+        execute(c.line);
+        EXPECT_EQ(agent->searchMode, FIXED_DEPTH);
+        EXPECT_EQ(agent->depth, c.depth);
+        EXPECT_EQ(agent->board.getKey(), before);
+        const auto lines = captured.all();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.front(), "info Executing perft...");
+        EXPECT_EQ(lines.back(), c.finished);
+    }
+}
+
+}  // namespace
