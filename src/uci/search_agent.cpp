@@ -134,8 +134,10 @@ void SearchAgent::startSearch() {
         threads.push_back({std::move(thread), finished});
     } catch (const std::system_error&) {
         // Without a thread the search runs here, already asked to stop: it completes its first
-        // iteration and answers this "go" with a best move all the same.
-        stopTicket.store(request.ticket);
+        // iteration and answers this "go" with a best move all the same. The stop goes through
+        // stopSearch so that it also wakes an earlier search holding its best move; that one
+        // holds the lock this search is about to wait for.
+        stopSearch();
         searchThreadMain(request);
     }
 }
