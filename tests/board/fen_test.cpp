@@ -182,6 +182,9 @@ TEST(Fen, EnPassantFieldNeedsTheRightRankAndThePawn) {
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq i3 0 1", NONE},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq E3 0 1", NONE},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq 33 0 1", NONE},
+        // The named square is occupied: no double step passed over it.
+        {"4k3/8/4K3/3Pp3/8/8/8/8 w - e6 0 1", NONE},
+        {"4k3/8/4n3/3Pp3/8/8/8/4K3 w - e6 0 1", NONE},
         // a-file and h-file pawns, where a wrong offset would leave the board's edge.
         {"4k3/8/8/8/7P/8/8/4K3 b - h3 0 1", H4},
         {"4k3/8/8/p7/8/8/8/4K3 w - a6 0 1", A5},

@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/board_test_support.h"
+#include "board/plain_perft.h"
 
 using namespace tessovar;
 using namespace tessovar::testing_support;
@@ -126,6 +127,16 @@ TEST(MoveGeneration, EnPassantOnlyWhileTheSquareIsSet) {
     const Board black = boardFromFen("4k3/8/8/8/2pPp3/8/8/4K3 b - d3 0 1");
     EXPECT_EQ(textsInOrder(pawnCaptures(black, black.colorBitboards[WHITE])),
               (std::vector<std::string>{"c4d3", "e4d3"}));
+}
+
+// A FEN whose en-passant square holds the mover's own king must not make the pawn beside
+// it capture that king: the board would go on without one.
+TEST(MoveGeneration, NoMoveLandsOnTheMoversOwnPieceAfterABadEnPassantField) {
+    const Board board = boardFromFen("4k3/8/4K3/3Pp3/8/8/8/8 w - e6 0 1");
+    for (const Move& m : allMoves(board))
+        EXPECT_NE(pieceColor[board.squareToPiece[m.to]], WHITE) << Board::moveToText(m);
+    Board copy = board;
+    EXPECT_EQ(plainPerft(copy, 1), 5u);
 }
 
 TEST(MoveGeneration, PawnPushesNeedEmptySquares) {
