@@ -114,15 +114,18 @@ void Board::setFen(std::string_view text) {
     }
 
     // The field names the square behind the pawn; the board keeps the pawn's own square. Only
-    // a square a double step can have produced, with the opponent's pawn on it, is taken:
-    // anything else would point captures at squares off the board or at other pieces.
+    // a square a double step can have produced, with the opponent's pawn in front of it and
+    // the square itself empty, is taken: anything else would point captures at squares off
+    // the board or at other pieces, the mover's own king included.
     std::string_view ep = nextField(rest, pos);
     if (ep.size() >= 2 && ep != "-") {
         int behind = squareFromText(ep[0], ep[1]);
         if (behind != NONE) {
             int pawn = side == WHITE ? behind - 8 : behind + 8;
             bool rightRank = side == WHITE ? rankOf[behind] == 5 : rankOf[behind] == 2;
-            if (rightRank && squareToPiece[pawn] == makePiece[~side][PAWN]) enPassant = pawn;
+            if (rightRank && squareToPiece[pawn] == makePiece[~side][PAWN] &&
+                squareToPiece[behind] == EMPTY)
+                enPassant = pawn;
         }
     }
 
