@@ -99,16 +99,11 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     for (int depth = 1; depth <= lastDepth; ++depth) {
         const int k = depth - 1;
         PvLine line;
-        int alpha = -MATE_SCORE, beta = MATE_SCORE;
-        if (depth > 5) {
-            const int a = iterationScores[k - 1];
-            if (a >= -1999 && a <= 1999) {
-                const int b = iterationScores[k - 2], c = iterationScores[k - 3];
-                const int delta = std::max(std::abs(b - c) / 2 + std::abs(a - b), 16) + 7;
-                alpha = std::max(a - delta, -MATE_SCORE);
-                beta = std::min(a + delta, MATE_SCORE);
-            }
-        }
+        Window window{-MATE_SCORE, MATE_SCORE};
+        if (depth > 5)
+            window = aspirationWindow(iterationScores[k - 1], iterationScores[k - 2],
+                                      iterationScores[k - 3]);
+        int alpha = window.alpha, beta = window.beta;
         int s = rootSearch(board, rootInfo, alpha, beta, depth, 0, &line);
         if ((s <= alpha || s >= beta) && !stopNow()) {
             alpha = -MATE_SCORE;
@@ -147,6 +142,13 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     if (infinite) agent->waitUntilStopRequested(ticket);
     reportBestMove();
     return bestMove.score;
+}
+
+SimplePVSearch::Window SimplePVSearch::aspirationWindow(int last, int beforeLast, int third) {
+    if (last < -1999 || last > 1999) return {-MATE_SCORE, MATE_SCORE};
+    const int delta =
+        std::max(std::abs(beforeLast - third) / 2 + std::abs(last - beforeLast), 16) + 7;
+    return {std::max(last - delta, -MATE_SCORE), std::min(last + delta, MATE_SCORE)};
 }
 
 int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth,

@@ -84,6 +84,14 @@ class SimplePVSearch {
                         bool firstFlag) const;
 
     // The root.
+    struct Window {
+        int alpha;
+        int beta;
+    };
+    // The aspiration window of an iteration after the fifth, from the scores of the three
+    // iterations before it (newest first): wide where the score has been moving, the full
+    // window once the score leaves the range of ordinary evaluations.
+    static Window aspirationWindow(int last, int beforeLast, int third);
     int iterativeDeepening(Board& board);
     int rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                    PvLine* line);

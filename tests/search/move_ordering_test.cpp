@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/evaluation.h"
+#include "support/search.h"
+
+using namespace tessovar;
+using tessovar::test::boardFromFen;
+using tessovar::test::moveOf;
+using tessovar::test::newSearchObject;
+using tessovar::test::textOf;
+
+namespace {
+
+// White: Kg1, Nc3, pawns a2 and h2. Black: Kg8, pawns b5 (hanging), d5 and e6 (d5 defended).
+// Captures: Nxb5 wins a pawn, Nxd5 loses the knight for a pawn. Thirteen quiet moves.
+constexpr const char* STAGES_FEN = "6k1/8/4p3/1p1p4/8/2N5/P6P/6K1 w - - 0 1";
+
+std::vector<Move> walk(SimplePVSearch& search, const Board& board, const Move& hashMove,
+                       bool inCheck, int ply) {
+    std::vector<Move> moves;
+    MoveIterator it;
+    for (int guard = 0; guard < 600; ++guard) {
+        const Move m = search.nextMove(board, it, hashMove, inCheck, ply);
+        if (it.list->stage == STAGE_END) {
+            EXPECT_EQ(m.from, NONE) << "the end of the moves comes with the empty move";
+            break;
+        }
+        moves.push_back(m);
+    }
+    return moves;
+}
+
+std::vector<std::string> texts(const std::vector<Move>& moves) {
+    std::vector<std::string> out;
+    for (const Move& m : moves) out.push_back(textOf(m));
+    return out;
+}
+
+std::vector<std::string> generated(const Board& board, bool evasions) {
+    MoveIterator it;
+    if (evasions)
+        board.generateEvasions(it, board.sideToMove);
+    else
+        board.generateAllMoves(it, board.sideToMove);
+    std::vector<std::string> out;
+    for (std::uint64_t i = 0; i < it.list->size; ++i) out.push_back(textOf(it.list->moves[i]));
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+void setKillers(SimplePVSearch& search, const Board& board, int ply, const char* first,
+                const char* second) {
+    search.killers[ply][0] = moveOf(board, first, KILLER1);
+    search.killers[ply][1] = moveOf(board, second, KILLER2);
+}
+
+}  // namespace
+
+TEST(MoveOrdering, HashMoveGoodCapturesKillersQuietsAndLosingCapturesLast) {
+    auto search = newSearchObject();
+    const Board board = boardFromFen(STAGES_FEN);
+    const int ply = 7;
+    setKillers(*search, board, ply, "a2a3", "g1h1");
+    const Move hash = moveOf(board, "h2h3", HASH_MOVE);
+
+    // The hash move comes before any generation.
+    MoveIterator it;
+    const Move first = search->nextMove(board, it, hash, false, ply);
+    EXPECT_EQ(textOf(first), "h2h3");
+    EXPECT_EQ(it.list->size, 0u);
+
+    const std::vector<Move> moves = walk(*search, board, hash, false, ply);
+    const std::vector<std::string> order = texts(moves);
+    ASSERT_EQ(order.size(), 15u);
+    EXPECT_EQ(order[0], "h2h3");
+    EXPECT_EQ(order[1], "c3b5");
+    EXPECT_EQ(order[2], "a2a3");
+    EXPECT_EQ(order[3], "g1h1");
+    EXPECT_EQ(order.back(), "c3d5");
+    EXPECT_EQ(moves.back().type, BAD_CAPTURE);
+    // The quiet batch comes out best first.
+    for (std::size_t i = 5; i + 1 < moves.size(); ++i)
+        EXPECT_GE(moves[i - 1].score, moves[i].score) << order[i - 1] << " before " << order[i];
+    // Every pseudo-legal move exactly once: nothing held back is lost, nothing repeats.
+    EXPECT_EQ(sorted(order), sorted(generated(board, false)));
+}
+
+TEST(MoveOrdering, HashMoveThatIsACaptureOrAKillerComesOutOnce) {
+    auto search = newSearchObject();
+    const Board board = boardFromFen(STAGES_FEN);
+    setKillers(*search, board, 2, "c3e4", "g1h1");
+
+    const auto capture = texts(walk(*search, board, moveOf(board, "c3b5", HASH_MOVE), false, 2));
+    ASSERT_EQ(capture.size(), 15u);
+    EXPECT_EQ(capture[0], "c3b5");
+    EXPECT_EQ(capture[1], "c3e4") << "no other winning capture: the killers follow";
+    EXPECT_EQ(std::count(capture.begin(), capture.end(), "c3b5"), 1);
+
+    const auto killer = texts(walk(*search, board, moveOf(board, "c3e4", HASH_MOVE), false, 2));
+    ASSERT_EQ(killer.size(), 15u);
+    EXPECT_EQ(killer[0], "c3e4");
+    EXPECT_EQ(killer[1], "c3b5");
+    EXPECT_EQ(killer[2], "g1h1") << "the first killer equals the hash move and is skipped";
+    EXPECT_EQ(std::count(killer.begin(), killer.end(), "c3e4"), 1);
+}
+
+// Killers are tried whenever they are valid moves here, captures included, so a capture
+// that is also a killer comes out twice: once among the captures, once as the killer.
+TEST(MoveOrdering, KillerThatCapturesIsTriedAgainAfterTheCaptures) {
+    auto search = newSearchObject();
+    const Board board = boardFromFen(STAGES_FEN);
+    setKillers(*search, board, 0, "c3b5", "g1h1");
+    const auto order = texts(walk(*search, board, emptyMove, false, 0));
+    ASSERT_EQ(order.size(), 16u);
+    EXPECT_EQ(order[0], "c3b5");
+    EXPECT_EQ(order[1], "c3b5");
+    EXPECT_EQ(order[2], "g1h1");
+}
+
+TEST(MoveOrdering, InvalidHashMovesAreSkipped) {
+    auto search = newSearchObject();
+    const Board board = boardFromFen(STAGES_FEN);
+    for (const char* invalid : {"b2b3", "c3a2", "d5d4", "c3c5", "e2e4", "g1g3", "a2b3"}) {
+        const auto order = texts(walk(*search, board, moveOf(board, invalid, HASH_MOVE), false, 0));
+        ASSERT_FALSE(order.empty()) << invalid;
+        EXPECT_EQ(order[0], "c3b5") << invalid;
+        EXPECT_EQ(std::count(order.begin(), order.end(), invalid), 0) << invalid;
+        EXPECT_EQ(order.size(), 15u) << invalid;
+    }
+}
+
+TEST(MoveOrdering, CastlingHashMoveOnlyWhenCastlingIsAllowed) {
+    struct Case {
+        const char* fen;
+        const char* hash;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8g8", true},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "e1g1", false},
+        {"r3k2r/8/8/8/8/8/8/R3KB1R w KQkq - 0 1", "e1g1", false},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "e1c1", false},
+    };
+    auto search = newSearchObject();
+    for (const Case& c : cases) {
+        const Board board = boardFromFen(c.fen);
+        const auto order = texts(walk(*search, board, moveOf(board, c.hash, HASH_MOVE), false, 0));
+        ASSERT_FALSE(order.empty()) << c.fen;
+        EXPECT_EQ(order[0] == c.hash, c.allowed) << c.fen << " " << c.hash;
+        EXPECT_EQ(std::count(order.begin(), order.end(), c.hash), c.allowed ? 1 : 0) << c.fen;
+    }
+}
+
+TEST(MoveOrdering, InCheckTheHashMoveThenEveryEvasionAndNoKillers) {
+    // The rook on b1 checks along the first rank; the knight on a3 can take it.
+    const Board board = boardFromFen("4k3/8/8/8/8/N7/7P/1r2K3 w - - 0 1");
+    auto search = newSearchObject();
+    setKillers(*search, board, 4, "h2h3", "a3c4");
+    const std::vector<Move> moves = walk(*search, board, moveOf(board, "e1e2", HASH_MOVE), true, 4);
+    const auto order = texts(moves);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order[0], "e1e2");
+    EXPECT_EQ(order[1], "a3b1") << "the capture of the checker scores highest";
+    EXPECT_EQ(std::count(order.begin(), order.end(), "h2h3"), 0);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "a3c4"), 0);
+    for (std::size_t i = 2; i < moves.size(); ++i)
+        EXPECT_GE(moves[i - 1].score, moves[i].score) << order[i - 1] << " before " << order[i];
+    std::vector<std::string> evasions = generated(board, true);
+    EXPECT_EQ(sorted(order), sorted(evasions));
+}
+
+TEST(MoveOrdering, ScoresByKindOfMove) {
+    // En passant on d6, promotions on b8 and by capture on a8, both castlings, pawn push e6.
+    const Board board = boardFromFen("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
+    auto search = newSearchObject();
+    search->history[WHITE_ROOK][H2] = 50;
+    const std::vector<Move> moves = walk(*search, board, emptyMove, false, 0);
+    std::map<std::string, Move> byText;
+    for (const Move& m : moves) byText[textOf(m)] = m;
+
+    struct Expected {
+        const char* move;
+        int score;
+        int type;
+    };
+    const Expected expected[] = {
+        {"b7a8q", 9500, CAPTURE_PROMOTION}, {"b7a8n", 9500, CAPTURE_PROMOTION},
+        {"b7b8q", 9000, PROMOTION},         {"b7b8n", 9000, PROMOTION},
+        {"e5d6", 6000, GOOD_CAPTURE},       {"e1g1", 5000, CASTLING},
+        {"e1c1", 5000, CASTLING},           {"e5e6", 100, QUIET},
+    };
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(byText.count(e.move)) << e.move;
+        EXPECT_EQ(byText[e.move].score, e.score) << e.move;
+        EXPECT_EQ(byText[e.move].type, e.type) << e.move;
+    }
+    const Evaluator& ev = search->evaluator;
+    EXPECT_EQ(byText["h1h2"].score, 50 + ev.pieceSquareValue(board.gamePhase, WHITE_ROOK, H2) -
+                                        ev.pieceSquareValue(board.gamePhase, WHITE_ROOK, H1) + 100);
+    EXPECT_EQ(byText["h1h2"].type, QUIET);
+
+    // Equal promotion scores keep the generation order: queen, rook, bishop, knight.
+    const auto order = texts(moves);
+    const auto at = [&](const char* m) { return std::find(order.begin(), order.end(), m); };
+    EXPECT_LT(at("b7a8q"), at("b7a8r"));
+    EXPECT_LT(at("b7a8r"), at("b7a8b"));
+    EXPECT_LT(at("b7a8b"), at("b7a8n"));
+    EXPECT_LT(at("b7b8q"), at("b7b8r"));
+    EXPECT_LT(at("b7b8b"), at("b7b8n"));
+}
+
+TEST(MoveOrdering, CapturingTheKingScores16000) {
+    const Board board = boardFromFen("7k/8/8/8/8/8/8/K6R w - - 0 1");
+    auto search = newSearchObject();
+    const std::vector<Move> moves = walk(*search, board, emptyMove, false, 0);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(textOf(moves[0]), "h1h8");
+    EXPECT_EQ(moves[0].score, 16000);
+    EXPECT_EQ(moves[0].type, GOOD_CAPTURE);
+}
+
+// At a search start the killer slots are filled with zero bytes: a1a1, which no position
+// accepts, whether a1 is empty or holds a piece of the side to move.
+TEST(MoveOrdering, ZeroedKillersNeverProduceAMove) {
+    auto search = newSearchObject();
+    for (const char* fen : {START_FEN, STAGES_FEN}) {
+        const Board board = boardFromFen(fen);
+        search->killers[3][0] = Move{A1, A1, WHITE_PAWN, 0, 0};
+        search->killers[3][1] = Move{A1, A1, WHITE_PAWN, 0, 0};
+        const auto order = texts(walk(*search, board, emptyMove, false, 3));
+        EXPECT_EQ(sorted(order), sorted(generated(board, false))) << fen;
+    }
+}
+
+TEST(MoveOrdering, SelectBestTakesTheFirstOfEqualScoresAndSwaps) {
+    MoveList list;
+    MoveIterator it(list);
+    it.add(A2, A3, EMPTY, QUIET);
+    it.add(B2, B3, EMPTY, QUIET);
+    it.add(C2, C3, EMPTY, QUIET);
+    list.moves[0].score = 5;
+    list.moves[1].score = 5;
+    list.moves[2].score = 9;
+    std::vector<std::string> order;
+    while (list.index < list.size) order.push_back(textOf(SimplePVSearch::selectBest(it)));
+    EXPECT_EQ(order, (std::vector<std::string>{"c2c3", "b2b3", "a2a3"}));
+}
+
+TEST(MoveOrdering, UpdateKillersShiftsSwapsAndIgnoresCapturesAndPromotions) {
+    auto search = newSearchObject();
+    const Board start;
+    const int ply = 5;
+    auto killers = [&] {
+        return textOf(search->killers[ply][0]) + "," + textOf(search->killers[ply][1]);
+    };
+    search->updateKillers(start, moveOf(start, "g1f3"), ply);
+    EXPECT_EQ(killers(), "g1f3,");
+    search->updateKillers(start, moveOf(start, "b1c3"), ply);
+    EXPECT_EQ(killers(), "b1c3,g1f3");
+    EXPECT_EQ(search->killers[ply][0].type, KILLER1);
+    EXPECT_EQ(search->killers[ply][1].type, KILLER2);
+    search->updateKillers(start, moveOf(start, "g1f3"), ply);
+    EXPECT_EQ(killers(), "g1f3,b1c3") << "the second killer becomes the first";
+    search->updateKillers(start, moveOf(start, "g1f3"), ply);
+    EXPECT_EQ(killers(), "g1f3,b1c3") << "the first killer again changes nothing";
+    EXPECT_EQ(textOf(search->killers[ply + 1][0]), "") << "other plies are untouched";
+
+    const Board board = boardFromFen("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
+    for (const char* ignored : {"a1a8", "e5d6", "b7b8q", "b7a8q"}) {
+        search->updateKillers(board, moveOf(board, ignored), ply);
+        EXPECT_EQ(killers(), "g1f3,b1c3") << ignored;
+    }
+    search->updateKillers(board, emptyMove, ply);
+    EXPECT_EQ(killers(), "g1f3,b1c3");
+}
+
+TEST(MoveOrdering, QuiescenceFormGivesTheHashMoveAndCapturesOnly) {
+    auto search = newSearchObject();
+    const Board board = boardFromFen(STAGES_FEN);
+    search->killers[0][0] = moveOf(board, "a2a3", KILLER1);
+    auto walkQuiescence = [&](const Board& b, const Move& hash, bool inCheck) {
+        std::vector<std::string> out;
+        MoveIterator it;
+        for (int guard = 0; guard < 300; ++guard) {
+            const Move m = search->nextQuiescenceMove(b, it, hash, inCheck);
+            if (it.list->stage == STAGE_END) break;
+            out.push_back(textOf(m));
+        }
+        return out;
+    };
+    EXPECT_EQ(walkQuiescence(board, moveOf(board, "h2h3", HASH_MOVE), false),
+              (std::vector<std::string>{"h2h3", "c3b5", "c3d5"}));
+    EXPECT_EQ(walkQuiescence(board, moveOf(board, "c3d5", HASH_MOVE), false),
+              (std::vector<std::string>{"c3d5", "c3b5"}));
+    EXPECT_EQ(walkQuiescence(board, emptyMove, false), (std::vector<std::string>{"c3b5", "c3d5"}));
+
+    const Board check = boardFromFen("4k3/8/8/8/8/N7/7P/1r2K3 w - - 0 1");
+    const auto evasions = walkQuiescence(check, emptyMove, true);
+    EXPECT_EQ(sorted(evasions), sorted(generated(check, true)));
+}
