@@ -425,3 +425,26 @@ TEST(Search, FixedDepthSearchIsRepeatable) {
     EXPECT_EQ(first.second.back().rfind("bestmove ", 0), 0u);
     EXPECT_EQ(std::count(first.second.begin(), first.second.end(), "info depth 6"), 1);
 }
+
+// The current-move line appears only once a search has run for more than a second and a half,
+// and numbers the root moves searched so far in the iteration.
+TEST(Search, CurrentMoveLinesStartAfterASecondAndAHalf) {
+    const std::string position =
+        "position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8";
+    auto currentMoves = [](const SearchAnswer& a) {
+        std::vector<std::string> lines;
+        for (const std::string& line : a.info)
+            if (line.rfind("info currmove ", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    EngineProcess engine;
+    EXPECT_TRUE(currentMoves(answer(engine, position, "go movetime 1000")).empty());
+    const auto lines = currentMoves(answer(engine, position, "go movetime 2600"));
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        const auto words = tessovar::test::splitWords(line);
+        ASSERT_EQ(words.size(), 5u) << line;
+        EXPECT_EQ(words[3], "currmovenumber");
+        EXPECT_GE(std::stoi(words[4]), 1);
+    }
+}
