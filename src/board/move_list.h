@@ -11,16 +11,23 @@ namespace tessovar {
 // legal chess position (some have over 200 moves), so the list holds twice that, and an add
 // beyond the capacity is dropped rather than written past the end (only malformed positions
 // with far more than 32 pieces can get there).
+// A search node reads only the entries its generators have written, so its list skips the
+// filling that a list built for its own sake gets.
+struct Unfilled {};
+
 struct MoveList {
     static constexpr std::size_t MAX_MOVES = 256;
 
-    Move moves[MAX_MOVES];
+    union {
+        Move moves[MAX_MOVES];
+    };
     std::uint64_t size = 0;
     std::uint64_t index = 0;
     std::uint64_t batchStart = 0;
     int stage = 0;
 
     MoveList() { reset(); }
+    explicit MoveList(Unfilled) {}
 
     void reset() {
         for (Move& m : moves) m = emptyMove;
@@ -40,6 +47,7 @@ struct MoveList {
 class MoveIterator {
   public:
     MoveIterator() : list(&ownList) {}
+    explicit MoveIterator(Unfilled tag) : list(&ownList), ownList(tag) {}
     explicit MoveIterator(MoveList& external) : list(&external) {}
     MoveIterator(const MoveIterator&) = delete;
     MoveIterator& operator=(const MoveIterator&) = delete;

@@ -12,7 +12,7 @@ std::uint64_t SimplePVSearch::perft(Board& board, int depth, int ply) {
     if (depth <= 0) return 1;
     std::int64_t start = 0;
     if (ply == 1) start = getTimeMs();
-    MoveIterator it;
+    MoveIterator it{Unfilled{}};
     const bool inCheck = board.isInCheck();
     const int killerPly = std::min(ply, MAX_PLY);
     std::uint64_t count = 0;

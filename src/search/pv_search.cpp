@@ -28,7 +28,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
-    MoveIterator it;
+    MoveIterator it{Unfilled{}};
     MoveBackup backup;
     Move best = emptyMove;
     int legalCount = 0, quietCount = 0;
@@ -37,6 +37,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         if (it.list->stage == STAGE_END) break;
         TESSOVAR_CHECK_MOVE(m);
         board.makeMove(m, backup);
+        agent->hashPrefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
             continue;

@@ -34,13 +34,14 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     int legalCount = 0;
     const int storedDepth = depth == 0 ? 0 : -1;
     PvLine childLine;
-    MoveIterator it;
+    MoveIterator it{Unfilled{}};
     MoveBackup backup;
     for (;;) {
         Move m = nextQuiescenceMove(board, it, hashMove, inCheck);
         if (it.list->stage == STAGE_END) break;
         TESSOVAR_CHECK_MOVE(m);
         board.makeMove(m, backup);
+        agent->hashPrefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
             continue;

@@ -81,6 +81,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         const bool capture = isCapture(board, m);
         const int exchange = capture ? evaluator.staticExchange(board, m) : 0;
         board.makeMove(m, backup);
+        agent->hashPrefetch(board.key);
         SearchInfo child{rootInfo.eval, board.isInCheck(), true, m};
         PvLine scratch;
         m.score = -pvSearch(board, child, -MATE_SCORE, MATE_SCORE, 1, 0, &scratch);
@@ -166,6 +167,7 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
         Move& m = list.moves[i];
         const NodeCount before = nodes;
         board.makeMove(m, backup);
+        agent->hashPrefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
             continue;

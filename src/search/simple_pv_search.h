@@ -47,9 +47,14 @@ class SimplePVSearch {
         Move move = emptyMove;
     };
 
+    // A line is read only up to its length; the first two entries are kept empty as well,
+    // since an iteration takes its best and ponder moves from there.
     struct PvLine {
-        int length = 0;
-        Move moves[MAX_PLY + 1];
+        PvLine() : length(0) { moves[0] = moves[1] = emptyMove; }
+        int length;
+        union {
+            Move moves[MAX_PLY + 1];
+        };
     };
 
     SimplePVSearch();

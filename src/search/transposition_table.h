@@ -54,6 +54,11 @@ class TranspositionTable {
         return entries + static_cast<std::size_t>(upperKey & indexMask) * BUCKET_SIZE;
     }
 
+    // Starts loading a position's bucket from memory well before it is probed.
+    void prefetch(std::uint32_t upperKey) const {
+        __builtin_prefetch(entries + static_cast<std::size_t>(upperKey & indexMask) * BUCKET_SIZE);
+    }
+
     // The first slot holding this position, or nullptr.
     HashEntry* find(std::uint32_t upperKey) {
         HashEntry* slots = bucket(upperKey);

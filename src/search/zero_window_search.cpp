@@ -60,6 +60,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         info.eval >= beta - (depth > 3 ? 512 : 0)) {
         const int r = depth <= 4 ? 3 : depth / 6 + 3;
         board.makeNullMove(backup);
+        agent->hashPrefetch(board.key);
         const int s = -zwSearch(board, info, 1 - beta, depth - r, ply + 1, &childLine, false);
         board.unmakeNullMove(backup);
         if (stopNow()) return 0;
@@ -77,7 +78,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
-    MoveIterator it;
+    MoveIterator it{Unfilled{}};
     int best = -MATE_SCORE;
     int legalCount = 0, quietCount = 0;
     for (;;) {
@@ -85,6 +86,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         if (it.list->stage == STAGE_END) break;
         TESSOVAR_CHECK_MOVE(m);
         board.makeMove(m, backup);
+        agent->hashPrefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
             continue;

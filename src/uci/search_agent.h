@@ -89,6 +89,10 @@ class SearchAgent {
     // here until "stop", "ponderhit" or "quit" asks for it.
     void waitUntilStopRequested(std::uint32_t ticket);
 
+    // The search calls this as soon as a move is made: the child probes the same bucket a
+    // little later, and the load from memory is then under way.
+    void hashPrefetch(Key key) const { hashTable->prefetch(static_cast<std::uint32_t>(key >> 32)); }
+
     bool hashGet(Key key, HashData& out, int ply) {
         const auto upper = static_cast<std::uint32_t>(key >> 32);
         if (const HashTable::HashEntry* e = hashTable->find(upper)) {
