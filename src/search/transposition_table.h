@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace tessovar {
 
 // Sizes tables the way the "Hash" option promises: the largest power of two of megabytes not
@@ -33,22 +35,37 @@ class TranspositionTable {
           indexMask(bucketCount - 1) {
         const std::uint64_t bytes = bucketCount * BUCKET_SIZE * sizeof(HashEntry);
         if (bytes / (BUCKET_SIZE * sizeof(HashEntry)) != bucketCount ||
-            bytes + 64 > static_cast<std::uint64_t>(SIZE_MAX))
+            bytes > static_cast<std::uint64_t>(SIZE_MAX) - HUGE_PAGE)
             throw std::bad_alloc();
         // Zeroed pages from the system are already the cleared state, so a large table costs
-        // nothing until it is used; the start-up stays fast.
-        block = std::calloc(static_cast<std::size_t>(bytes) + 64, 1);
-        if (!block) throw std::bad_alloc();
+        // nothing until it is used and the start-up stays fast. The entries start on a huge
+        // page boundary and ask for huge pages: a probe is a random access into the whole
+        // table, and with small pages nearly every probe would also miss the TLB.
+        mappedSize = static_cast<std::size_t>(bytes) + HUGE_PAGE;
+        block =
+            mmap(nullptr, mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) {
+            block = nullptr;
+            throw std::bad_alloc();
+        }
         auto address = reinterpret_cast<std::uintptr_t>(block);
-        entries = reinterpret_cast<HashEntry*>((address + 63) & ~std::uintptr_t{63});
+        entries = reinterpret_cast<HashEntry*>((address + HUGE_PAGE - 1) &
+                                               ~std::uintptr_t{HUGE_PAGE - 1});
         byteSize = static_cast<std::size_t>(bytes);
+#ifdef MADV_HUGEPAGE
+        madvise(entries, byteSize, MADV_HUGEPAGE);
+#endif
     }
 
     TranspositionTable(const TranspositionTable&) = delete;
     TranspositionTable& operator=(const TranspositionTable&) = delete;
-    virtual ~TranspositionTable() { std::free(block); }
+    virtual ~TranspositionTable() {
+        if (block) munmap(block, mappedSize);
+    }
 
-    void clear() { std::memset(static_cast<void*>(entries), 0, byteSize); }
+    void clear() {
+        std::memset(static_cast<void*>(entries), 0, byteSize);
+    }
 
     HashEntry* bucket(std::uint32_t upperKey) {
         return entries + static_cast<std::size_t>(upperKey & indexMask) * BUCKET_SIZE;
@@ -104,7 +121,9 @@ class TranspositionTable {
     std::uint64_t replacementCount = 0;
 
   private:
+    static constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
     void* block = nullptr;
+    std::size_t mappedSize = 0;
     std::size_t byteSize = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -427,20 +428,26 @@ TEST(Search, FixedDepthSearchIsRepeatable) {
 }
 
 // The current-move line appears only once a search has run for more than a second and a half,
-// and numbers the root moves searched so far in the iteration.
+// and numbers the root moves searched so far in the iteration. (A timed search may end early
+// by its own rules, so the long search is an infinite one, stopped once the line has come.)
 TEST(Search, CurrentMoveLinesStartAfterASecondAndAHalf) {
     const std::string position =
         "position fen r1bq1rk1/pp2bppp/2n1pn2/2pp4/2PP4/2N1PN2/PP2BPPP/R1BQ1RK1 w - - 0 8";
-    auto currentMoves = [](const SearchAnswer& a) {
-        std::vector<std::string> lines;
-        for (const std::string& line : a.info)
-            if (line.rfind("info currmove ", 0) == 0) lines.push_back(line);
-        return lines;
+    auto currentMoves = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.rfind("info currmove ", 0) == 0) found.push_back(line);
+        return found;
     };
     EngineProcess engine;
-    EXPECT_TRUE(currentMoves(answer(engine, position, "go movetime 1000")).empty());
-    const auto lines = currentMoves(answer(engine, position, "go movetime 2600"));
-    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(currentMoves(answer(engine, position, "go depth 6").info).empty());
+    engine.send(position);
+    engine.send("go infinite");
+    const auto first = engine.readUntil("info currmove ", 30s);
+    engine.send("stop");
+    auto lines = currentMoves(engine.readUntil("bestmove"));
+    ASSERT_FALSE(first.empty());
+    lines.push_back(first.back());
     for (const std::string& line : lines) {
         const auto words = tessovar::test::splitWords(line);
         ASSERT_EQ(words.size(), 5u) << line;
