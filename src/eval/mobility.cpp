@@ -48,6 +48,7 @@ constexpr int noKingProximity[64] = {};
 
 }  // namespace
 
+TESSOVAR_POPCOUNT_CLONES
 int Evaluator::evaluateMobility(const Board& board, Color side, int& kingAttack) const {
     kingAttack = 0;
     const int phase = phaseIndex(board.gamePhase);
