@@ -8,6 +8,10 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     if (stopNow()) return 0;
     if (board.isDraw() || ply > MAX_PLY - 1) return 0;
 
+    // The evaluation reads nothing the probe gives, so it is computed first, while the
+    // table's bucket, prefetched by the parent, is still on its way from memory.
+    const int eval = evaluator.evaluate(board, alpha, beta);
+
     Move hashMove = emptyMove;
     SearchAgent::HashData data;
     const Key key = board.getKey();
@@ -20,7 +24,6 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     }
 
     const bool inCheck = info.inCheck;
-    const int eval = evaluator.evaluate(board, alpha, beta);
     const bool pawn7 = hasPawnOnSeventh(board);
     if (!inCheck) {
         if (eval >= beta) return beta;
