@@ -7,16 +7,6 @@
 
 namespace tessovar {
 
-// Functions that count bits heavily are built twice, with the processor's population-count
-// instruction and without it, and the loader picks the one the processor runs: the build stays
-// portable to every x86 processor while current ones get the instruction.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && \
-    !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define TESSOVAR_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
-#else
-#define TESSOVAR_POPCOUNT_CLONES
-#endif
-
 // Index of the least significant set bit; 64 for the empty set, so that a walk can stop on
 // either the empty set or the NONE square.
 constexpr Square lowestSquare(Bitboard b) {

@@ -46,10 +46,10 @@ constexpr int QUEEN_BASE_MOBILITY = 10;
 // king: nothing is then close to it.
 constexpr int noKingProximity[64] = {};
 
-}  // namespace
-
-TESSOVAR_POPCOUNT_CLONES
-int Evaluator::evaluateMobility(const Board& board, Color side, int& kingAttack) const {
+// The body is compiled twice, with the processor's population-count instruction and without
+// it; the evaluator takes the first where the processor has the instruction, so the build stays
+// portable to every x86 processor while current ones count bits in one instruction.
+[[gnu::always_inline]] inline int mobilityOf(const Board& board, Color side, int& kingAttack) {
     kingAttack = 0;
     const int phase = phaseIndex(board.gamePhase);
     const Bitboard occupied = board.colorBitboards[WHITE] | board.colorBitboards[BLACK];
@@ -105,6 +105,32 @@ int Evaluator::evaluateMobility(const Board& board, Color side, int& kingAttack)
     kingAttack += queenKingZoneWeight[phase] * popCount(queenTargets & zone);
 
     return mobility;
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+[[gnu::target("popcnt")]] int mobilityWithPopcount(const Board& board, Color side,
+                                                   int& kingAttack) {
+    return mobilityOf(board, side, kingAttack);
+}
+
+const bool processorHasPopcount = __builtin_cpu_supports("popcnt");
+#else
+int mobilityWithPopcount(const Board& board, Color side, int& kingAttack) {
+    return mobilityOf(board, side, kingAttack);
+}
+
+constexpr bool processorHasPopcount = false;
+#endif
+
+int portableMobility(const Board& board, Color side, int& kingAttack) {
+    return mobilityOf(board, side, kingAttack);
+}
+
+}  // namespace
+
+int Evaluator::evaluateMobility(const Board& board, Color side, int& kingAttack) const {
+    return processorHasPopcount ? mobilityWithPopcount(board, side, kingAttack)
+                                : portableMobility(board, side, kingAttack);
 }
 
 }  // namespace tessovar
