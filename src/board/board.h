@@ -120,6 +120,16 @@ class Board {
         material[c] += pieceValue[p];
     }
 
+    // Moves a piece between squares: the same as removing and putting it, without touching
+    // the counts and material that would change and change back.
+    void movePiece(Piece p, Square from, Square to) {
+        const Color c = pieceColor[p];
+        pieceBitboards[p] = (pieceBitboards[p] & ~squareBit[from]) | squareBit[to];
+        colorBitboards[c] = (colorBitboards[c] & ~squareBit[from]) | squareBit[to];
+        squareToPiece[from] = EMPTY;
+        squareToPiece[to] = p;
+    }
+
     void removePiece(Piece p, Square s) {
         Color c = pieceColor[p];
         pieceBitboards[p] &= ~squareBit[s];

@@ -29,9 +29,6 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
     b.whiteKingSideCastle = b.whiteQueenSideCastle = false;
     b.blackKingSideCastle = b.blackQueenSideCastle = false;
 
-    removePiece(piece, from);
-    key ^= pieceSquareKeys[piece][from];
-
     if (captured == EMPTY) {
         b.capturedPiece = EMPTY;
         b.capturedSquare = NONE;
@@ -47,18 +44,21 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
     }
 
     if (m.promotionPiece == EMPTY) {
-        putPiece(piece, to);
-        key ^= pieceSquareKeys[piece][to];
+        // The piece only changes squares: its counts and material stay as they are.
+        movePiece(piece, from, to);
+        key ^= pieceSquareKeys[piece][from] ^ pieceSquareKeys[piece][to];
         b.hasPromotion = false;
     } else {
         const Piece promoted = Piece(m.promotionPiece);
+        removePiece(piece, from);
         putPiece(promoted, to);
-        key ^= pieceSquareKeys[promoted][to];
+        key ^= pieceSquareKeys[piece][from] ^ pieceSquareKeys[promoted][to];
         b.hasPromotion = true;
     }
 
-    key ^= castleKey(castleRights);
-
+    // The rights' key goes out and the new rights' key comes in; when nothing changes the two
+    // cancel, so that case is skipped.
+    const int rightsBefore = castleRights[WHITE] * 4 + castleRights[BLACK];
     if (!hasCastled[us] && castleRights[us] != 0) {
         const int home = us == WHITE ? E1 : E8;
         if (piece == makePiece[us][KING]) {
@@ -67,8 +67,7 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
                 if (from != home || to != kingTo) continue;
                 const Piece rook = makePiece[us][ROOK];
                 const Square rookFrom = rookHome[us][wing], rookTo = rookCastled[us][wing];
-                removePiece(rook, rookFrom);
-                putPiece(rook, rookTo);
+                movePiece(rook, rookFrom, rookTo);
                 key ^= pieceSquareKeys[rook][rookFrom] ^ pieceSquareKeys[rook][rookTo];
                 hasCastled[us] = true;
                 if (us == WHITE)
@@ -88,7 +87,8 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
         if (to == rookHome[them][0]) castleRights[them] &= ~1;
     }
 
-    key ^= castleKey(castleRights);
+    const int rightsAfter = castleRights[WHITE] * 4 + castleRights[BLACK];
+    if (rightsAfter != rightsBefore) key ^= castleKeys[rightsBefore] ^ castleKeys[rightsAfter];
 
     const Square oldEnPassant = enPassant;
     if (oldEnPassant != NONE) key ^= enPassantKeys[fileOf[oldEnPassant]];
@@ -122,16 +122,19 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
 }
 
 void Board::unmakeMove(const MoveBackup& b) {
-    removePiece(squareToPiece[b.to], b.to);
-    putPiece(b.movingPiece, b.from);
+    if (b.hasPromotion) {
+        removePiece(squareToPiece[b.to], b.to);
+        putPiece(b.movingPiece, b.from);
+    } else {
+        movePiece(b.movingPiece, b.to, b.from);
+    }
     fiftyMoveCounter = b.fiftyMoveCounter;
     gamePhase = b.gamePhase;
     if (b.hasCapture) putPiece(b.capturedPiece, b.capturedSquare);
 
     auto restoreRook = [this](Color c, int wing) {
         const Piece rook = makePiece[c][ROOK];
-        removePiece(rook, rookCastled[c][wing]);
-        putPiece(rook, rookHome[c][wing]);
+        movePiece(rook, rookCastled[c][wing], rookHome[c][wing]);
         hasCastled[c] = false;
     };
     if (b.whiteKingSideCastle)
