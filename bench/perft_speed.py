@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Move-generation speed: perft leaves per second of tessovar's tool and engine beside
+stockfish's "go perft" and ethereal's "perft", on the start position and on Kiwipete.
+
+The wall time of each count is taken by this script: for the tool the whole process (its
+table set-up included, a few milliseconds), for the engines from sending the command to the
+line with the total, the engine already started and ready. Counts are checked against the
+known totals, so a fast wrong answer shows as such.
+"""
+
+import argparse
+import re
+import subprocess
+import sys
+import time
+
+import benchlib as b
+
+CASES = [
+    ("startpos", b.START_FEN, 6, 119060324),
+    ("kiwipete", b.KIWIPETE_FEN, 5, 193690690),
+]
+
+
+def tool_perft(tool, fen, depth, core):
+    start = time.perf_counter()
+    done = subprocess.run(b.pinned([tool, "perft", fen, str(depth)], core), capture_output=True,
+                          text=True, check=True)
+    wall = time.perf_counter() - start
+    leaves = int(done.stdout.split()[-1])
+    own = re.search(r"time ([\d.]+) s", done.stderr)
+    return leaves, wall, float(own.group(1)) if own else None
+
+
+def engine_perft(cmd, core, fen, depth, command, total_line):
+    uci = b.UciEngine(cmd, core)
+    try:
+        uci.handshake()
+        uci.send(f"position fen {fen}")
+        uci.sync()
+        start = uci.send(command.format(depth=depth))
+        stamp, line = uci.wait_for(lambda l: total_line.match(l) is not None)[-1]
+        leaves = int(total_line.match(line).group(1))
+    finally:
+        uci.close()
+    return leaves, stamp - start, None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--core", type=int, help="core to pin to (default: the idlest)")
+    parser.add_argument("--build", default=b.BUILD)
+    parser.add_argument("--shallow", action="store_true",
+                        help="one ply less on both positions, for a quick look")
+    args = parser.parse_args()
+
+    tool = b.tool_path(args.build)
+    engine = b.tessovar_engine(args.build)["cmd"]
+    counters = [
+        ("tessovar-tool", lambda fen, d, core: tool_perft(tool, fen, d, core)),
+        ("tessovar", lambda fen, d, core: engine_perft(
+            engine, core, fen, d, "perft {depth}", re.compile(r"info Finished perft: (\d+)"))),
+        ("stockfish", lambda fen, d, core: engine_perft(
+            ["/usr/games/stockfish"], core, fen, d, "go perft {depth}",
+            re.compile(r"Nodes searched: (\d+)"))),
+        # Ethereal answers "perft N" after a position with the bare total.
+        ("ethereal", lambda fen, d, core: engine_perft(
+            ["/usr/games/ethereal-chess"], core, fen, d, "perft {depth}",
+            re.compile(r"^(\d+)$"))),
+    ]
+    b.require_files([tool, engine[0], "/usr/games/stockfish", "/usr/games/ethereal-chess"])
+    cases = [(n, f, d - 1 if args.shallow else d, None if args.shallow else t)
+             for n, f, d, t in CASES]
+    core = args.core if args.core is not None else b.idlest_core()
+    b.describe_run("perft_speed", core, f"runs {args.runs}")
+
+    jobs = [(name, count, case) for case in cases for name, count in counters]
+    raw = []
+    for run in range(args.runs):
+        for name, count, (position, fen, depth, _) in b.rotate(jobs, run):
+            leaves, wall, own = count(fen, depth, core)
+            raw.append({"run": run + 1, "engine": name, "position": position, "depth": depth,
+                        "leaves": leaves, "wall_s": wall, "own_time_s": own,
+                        "leaves_per_s": leaves / wall})
+            print(f"run {run + 1} {name:14} {position:9} depth {depth}  {leaves:>11}  "
+                  f"{wall:7.3f} s  {leaves / wall:>14,.0f} leaves/s", flush=True)
+
+    summary = []
+    for position, fen, depth, expected in cases:
+        for name, _ in counters:
+            runs = [r for r in raw if r["engine"] == name and r["position"] == position]
+            counts = {r["leaves"] for r in runs}
+            summary.append({
+                "engine": name, "position": position, "depth": depth, "runs": len(runs),
+                "leaves": runs[0]["leaves"],
+                "correct": (counts == {expected}) if expected else len(counts) == 1,
+                "time_s": b.median([r["wall_s"] for r in runs]),
+                "leaves_per_s": b.median([r["leaves_per_s"] for r in runs]),
+                "own_time_s": b.median([r["own_time_s"] for r in runs]),
+            })
+        here = {r["engine"]: r for r in summary if r["position"] == position}
+        for row in here.values():
+            row["ratio"] = b.ratio(here["tessovar-tool"]["leaves_per_s"], row["leaves_per_s"])
+            row["engine_ratio"] = b.ratio(here["tessovar"]["leaves_per_s"], row["leaves_per_s"])
+
+    print(f"\nmedian of {args.runs}, core {core}; ratio = tessovar-tool leaves/s / row leaves/s, "
+          "engine ratio = the same for the engine's perft; own time = the tool's processor time\n")
+    b.print_table(["engine", "position", "depth", "leaves", "ok", "time s", "leaves/s",
+                   "own time s", "ratio", "engine ratio"],
+                  [[r["engine"], r["position"], r["depth"], b.fmt(r["leaves"]),
+                    "yes" if r["correct"] else "NO", b.fmt(r["time_s"], 3),
+                    b.fmt(r["leaves_per_s"]), b.fmt(r["own_time_s"], 3), b.fmt(r["ratio"], 2),
+                    b.fmt(r["engine_ratio"], 2)]
+                   for r in summary])
+    b.write_csv("perft.csv", ["engine", "position", "depth", "runs", "leaves", "correct",
+                              "time_s", "leaves_per_s", "own_time_s", "ratio", "engine_ratio"],
+                summary)
+    b.write_csv("perft_runs.csv", ["run", "engine", "position", "depth", "leaves", "wall_s",
+                                   "own_time_s", "leaves_per_s"], raw)
+    if not all(r["correct"] for r in summary):
+        sys.exit("a count is wrong (see the ok column)")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except b.EngineError as error:
+        sys.exit(f"engine failure: {error}")
