@@ -10,6 +10,7 @@ import os
 import platform
 import queue
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -117,6 +118,17 @@ def pinned(cmd, core):
     return ["taskset", "-c", str(core)] + list(cmd)
 
 
+def run_child(cmd):
+    """Runs a command to its end: its output, wall time and processor time."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    done = subprocess.run(cmd, capture_output=True, text=True, check=True)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return done.stdout, done.stderr, wall, cpu
+
+
 # --- UCI ---------------------------------------------------------------------------------
 
 class EngineError(RuntimeError):
@@ -210,6 +222,14 @@ class UciEngine:
         if nodes is None:
             raise EngineError(f"{self.cmd}: no node count for {fen}")
         return {"nodes": nodes, "engine_ms": engine_ms, "wall_s": wall, "depth_reached": reached}
+
+    def cpu_seconds(self):
+        """Processor time the engine has used so far, its finished threads included. On a
+        shared machine this stays honest when the core is taken away now and then, which wall
+        time does not."""
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def peak_rss_kb(self):
         """VmHWM of the engine process (taskset execs the engine, so it is the same pid)."""

@@ -39,10 +39,11 @@ def main():
                        "per_s": r["nodes"] / r["wall_s"], "own_per_s": r["tool_nps"]}
             else:
                 name, fen, depth, expected = case
-                leaves, wall, own = tool_perft(tools[build], fen, depth, core)
-                row = {"test": f"perft {name} {depth}", "count": leaves, "wall_s": wall,
-                       "own_s": own, "per_s": leaves / wall, "own_per_s": leaves / own,
-                       "expected": expected}
+                r = tool_perft(tools[build], fen, depth, core)
+                row = {"test": f"perft {name} {depth}", "count": r["leaves"],
+                       "wall_s": r["wall_s"], "own_s": r["own_time_s"],
+                       "per_s": r["leaves"] / r["wall_s"],
+                       "own_per_s": r["leaves"] / r["own_time_s"], "expected": expected}
             row.update(run=run + 1, build=build)
             raw.append(row)
             print(f"run {run + 1} {build} {row['test']:20} {row['count']:>11}  "

@@ -10,9 +10,7 @@ known totals, so a fast wrong answer shows as such.
 
 import argparse
 import re
-import subprocess
 import sys
-import time
 
 import benchlib as b
 
@@ -23,13 +21,10 @@ CASES = [
 
 
 def tool_perft(tool, fen, depth, core):
-    start = time.perf_counter()
-    done = subprocess.run(b.pinned([tool, "perft", fen, str(depth)], core), capture_output=True,
-                          text=True, check=True)
-    wall = time.perf_counter() - start
-    leaves = int(done.stdout.split()[-1])
-    own = re.search(r"time ([\d.]+) s", done.stderr)
-    return leaves, wall, float(own.group(1)) if own else None
+    out, err, wall, cpu = b.run_child(b.pinned([tool, "perft", fen, str(depth)], core))
+    own = re.search(r"time ([\d.]+) s", err)
+    return {"leaves": int(out.split()[-1]), "wall_s": wall, "cpu_s": cpu,
+            "own_time_s": float(own.group(1)) if own else None}
 
 
 def engine_perft(cmd, core, fen, depth, command, total_line):
@@ -38,12 +33,14 @@ def engine_perft(cmd, core, fen, depth, command, total_line):
         uci.handshake()
         uci.send(f"position fen {fen}")
         uci.sync()
+        cpu = uci.cpu_seconds()
         start = uci.send(command.format(depth=depth))
         stamp, line = uci.wait_for(lambda l: total_line.match(l) is not None)[-1]
+        cpu = uci.cpu_seconds() - cpu
         leaves = int(total_line.match(line).group(1))
     finally:
         uci.close()
-    return leaves, stamp - start, None
+    return {"leaves": leaves, "wall_s": stamp - start, "cpu_s": cpu, "own_time_s": None}
 
 
 def main():
@@ -80,12 +77,14 @@ def main():
     raw = []
     for run in range(args.runs):
         for name, count, (position, fen, depth, _) in b.rotate(jobs, run):
-            leaves, wall, own = count(fen, depth, core)
-            raw.append({"run": run + 1, "engine": name, "position": position, "depth": depth,
-                        "leaves": leaves, "wall_s": wall, "own_time_s": own,
-                        "leaves_per_s": leaves / wall})
-            print(f"run {run + 1} {name:14} {position:9} depth {depth}  {leaves:>11}  "
-                  f"{wall:7.3f} s  {leaves / wall:>14,.0f} leaves/s", flush=True)
+            r = count(fen, depth, core)
+            r.update(run=run + 1, engine=name, position=position, depth=depth,
+                     leaves_per_s=r["leaves"] / r["wall_s"],
+                     leaves_per_cpu_s=r["leaves"] / r["cpu_s"] if r["cpu_s"] else None)
+            raw.append(r)
+            print(f"run {run + 1} {name:14} {position:9} depth {depth}  {r['leaves']:>11}  "
+                  f"{r['wall_s']:7.3f} s  {r['leaves_per_s']:>14,.0f} leaves/s  "
+                  f"cpu {r['cpu_s']:7.3f} s", flush=True)
 
     summary = []
     for position, fen, depth, expected in cases:
@@ -98,27 +97,34 @@ def main():
                 "correct": (counts == {expected}) if expected else len(counts) == 1,
                 "time_s": b.median([r["wall_s"] for r in runs]),
                 "leaves_per_s": b.median([r["leaves_per_s"] for r in runs]),
+                "cpu_s": b.median([r["cpu_s"] for r in runs]),
+                "leaves_per_cpu_s": b.median([r["leaves_per_cpu_s"] for r in runs]),
                 "own_time_s": b.median([r["own_time_s"] for r in runs]),
             })
         here = {r["engine"]: r for r in summary if r["position"] == position}
         for row in here.values():
             row["ratio"] = b.ratio(here["tessovar-tool"]["leaves_per_s"], row["leaves_per_s"])
             row["engine_ratio"] = b.ratio(here["tessovar"]["leaves_per_s"], row["leaves_per_s"])
+            row["cpu_ratio"] = b.ratio(here["tessovar-tool"]["leaves_per_cpu_s"],
+                                       row["leaves_per_cpu_s"])
 
-    print(f"\nmedian of {args.runs}, core {core}; ratio = tessovar-tool leaves/s / row leaves/s, "
-          "engine ratio = the same for the engine's perft; own time = the tool's processor time\n")
-    b.print_table(["engine", "position", "depth", "leaves", "ok", "time s", "leaves/s",
-                   "own time s", "ratio", "engine ratio"],
+    print(f"\nmedian of {args.runs}, core {core}; time = wall, cpu = the process's processor "
+          "time for the count; ratio = tessovar-tool leaves/s / row leaves/s (wall), engine "
+          "ratio = the same for the engine's perft, cpu ratio = the tool's on processor time\n")
+    b.print_table(["engine", "position", "depth", "leaves", "ok", "time s", "cpu s", "leaves/s",
+                   "leaves/cpu s", "ratio", "engine ratio", "cpu ratio"],
                   [[r["engine"], r["position"], r["depth"], b.fmt(r["leaves"]),
                     "yes" if r["correct"] else "NO", b.fmt(r["time_s"], 3),
-                    b.fmt(r["leaves_per_s"]), b.fmt(r["own_time_s"], 3), b.fmt(r["ratio"], 2),
-                    b.fmt(r["engine_ratio"], 2)]
+                    b.fmt(r["cpu_s"], 3), b.fmt(r["leaves_per_s"]),
+                    b.fmt(r["leaves_per_cpu_s"]), b.fmt(r["ratio"], 2),
+                    b.fmt(r["engine_ratio"], 2), b.fmt(r["cpu_ratio"], 2)]
                    for r in summary])
     b.write_csv("perft.csv", ["engine", "position", "depth", "runs", "leaves", "correct",
-                              "time_s", "leaves_per_s", "own_time_s", "ratio", "engine_ratio"],
-                summary)
+                              "time_s", "cpu_s", "leaves_per_s", "leaves_per_cpu_s", "own_time_s",
+                              "ratio", "engine_ratio", "cpu_ratio"], summary)
     b.write_csv("perft_runs.csv", ["run", "engine", "position", "depth", "leaves", "wall_s",
-                                   "own_time_s", "leaves_per_s"], raw)
+                                   "cpu_s", "own_time_s", "leaves_per_s", "leaves_per_cpu_s"],
+                raw)
     if not all(r["correct"] for r in summary):
         sys.exit("a count is wrong (see the ok column)")
 

@@ -55,6 +55,31 @@ def bar_chart(filename, labels, values, title, ylabel, log=False, fmt="{:,.0f}",
     print(f"wrote {os.path.relpath(path)}")
 
 
+def grouped_chart(filename, groups, series, title, ylabel, log=False):
+    """series: (label, values per group) pairs, drawn side by side within each group."""
+    fig, ax = plt.subplots(figsize=(max(7, 1.2 * len(groups)), 4.4))
+    width = 0.8 / len(series)
+    for i, (label, values) in enumerate(series):
+        ax.bar([x + i * width for x in range(len(groups))], values, width, label=label)
+    ax.set_xticks([x + width * (len(series) - 1) / 2 for x in range(len(groups))], groups,
+                  rotation=20, ha="right")
+    if log:
+        ax.set_yscale("log")
+    ax.set_ylabel(ylabel)
+    ax.set_title(title)
+    ax.legend()
+    ax.grid(axis="y", alpha=0.3)
+    fig.tight_layout()
+    path = os.path.join(RESULTS, filename)
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+    print(f"wrote {os.path.relpath(path)}")
+
+
+def number(text):
+    return float(text) if text not in ("", None) else 0.0
+
+
 def search_charts():
     rows = read("search.csv")
     if not rows:
@@ -66,19 +91,21 @@ def search_charts():
         if r["engine"] not in family or int(r["depth"]) > int(family[r["engine"]]["depth"]):
             family[r["engine"]] = r
     family = list(family.values())
-    bar_chart("search_nps.png", [f"{r['engine']}\nd{r['depth']}" for r in family],
-              [float(r["nps"]) for r in family],
-              "Nodes per second, 30 bench positions, each engine at its own depth",
-              "nodes / s (wall)")
+    grouped_chart("search_nps.png", [f"{r['engine']} d{r['depth']}" for r in family],
+                  [("wall time", [number(r["nps"]) for r in family]),
+                   ("processor time", [number(r["cpu_nps"]) for r in family])],
+                  "Nodes per second, 30 bench positions, each engine at its own depth",
+                  "nodes / s")
     if common:
         depth = common[0]["depth"]
-        bar_chart("time_to_depth.png", [r["engine"] for r in common],
-                  [float(r["time_s"]) for r in common],
-                  f"Time to depth {depth}, sum over the 30 bench positions", "seconds (wall)",
-                  log=True, fmt="{:.2f}")
+        grouped_chart("time_to_depth.png", [r["engine"] for r in common],
+                      [("wall", [number(r["time_s"]) for r in common]),
+                       ("processor", [number(r["cpu_s"]) for r in common])],
+                      f"Time to depth {depth}, sum over the 30 bench positions", "seconds",
+                      log=True)
         bar_chart("nps_common_depth.png", [r["engine"] for r in common],
-                  [float(r["nps"]) for r in common],
-                  f"Nodes per second at depth {depth}", "nodes / s (wall)")
+                  [number(r["nps"]) for r in common],
+                  f"Nodes per second at depth {depth} (wall time)", "nodes / s")
 
 
 def perft_chart():
@@ -87,25 +114,15 @@ def perft_chart():
         return
     positions = list(dict.fromkeys(r["position"] for r in rows))
     engines = list(dict.fromkeys(r["engine"] for r in rows))
-    fig, ax = plt.subplots(figsize=(7, 4.2))
-    width = 0.8 / len(positions)
-    for i, position in enumerate(positions):
-        values = [next(float(r["leaves_per_s"]) for r in rows
-                       if r["engine"] == e and r["position"] == position) for e in engines]
+    series = []
+    for position in positions:
         depth = next(r["depth"] for r in rows if r["position"] == position)
-        ax.bar([x + i * width for x in range(len(engines))], values, width,
-               label=f"{position} depth {depth}")
-    ax.set_xticks([x + width * (len(positions) - 1) / 2 for x in range(len(engines))], engines)
-    ax.set_yscale("log")
-    ax.set_ylabel("leaves / s (wall)")
-    ax.set_title("Perft speed")
-    ax.legend()
-    ax.grid(axis="y", alpha=0.3)
-    fig.tight_layout()
-    path = os.path.join(RESULTS, "perft.png")
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
-    print(f"wrote {os.path.relpath(path)}")
+        series.append((f"{position} depth {depth}",
+                       [next(number(r["leaves_per_s"]) for r in rows
+                             if r["engine"] == e and r["position"] == position)
+                        for e in engines]))
+    grouped_chart("perft.png", engines, series, "Perft speed (wall time)", "leaves / s",
+                  log=True)
 
 
 def startup_charts():

@@ -11,34 +11,31 @@ Every figure is the median of the repetitions, engines interleaved, all pinned t
 """
 
 import argparse
-import os
 import re
-import subprocess
 import sys
-import time
 
 import benchlib as b
 
 
 def tool_bench(tool, depth, hash_mb, core):
-    start = time.perf_counter()
-    out = subprocess.run(b.pinned([tool, "bench", str(depth), str(hash_mb)], core),
-                         capture_output=True, text=True, check=True).stdout
-    wall = time.perf_counter() - start
+    out, _, wall, cpu = b.run_child(b.pinned([tool, "bench", str(depth), str(hash_mb)], core))
     values = dict(re.findall(r"^(time|nps|nodes) (\d+)", out, re.M))
     return {"nodes": int(values["nodes"]), "engine_ms": int(values["time"]),
-            "tool_nps": int(values["nps"]), "wall_s": wall}
+            "tool_nps": int(values["nps"]), "wall_s": wall, "cpu_s": cpu}
 
 
 def uci_pass(engine, depth, hash_mb, core, fens):
-    """One engine process for the whole set, as a GUI would use it."""
+    """One engine process for the whole set, as a GUI would use it. The processor time covers
+    the whole set, table clearing between positions included."""
     uci = b.UciEngine(engine["cmd"], core)
     try:
         uci.handshake(b.peer_options(engine, hash_mb))
+        cpu = uci.cpu_seconds()
         per_position = [uci.search_depth(fen, depth) for fen in fens]
+        cpu = uci.cpu_seconds() - cpu
     finally:
         uci.close()
-    return per_position
+    return per_position, cpu
 
 
 def main():
@@ -81,18 +78,20 @@ def main():
             if kind == "tool":
                 r = tool_bench(tool, depth, args.hash, core)
             else:
-                per_position = uci_pass(engine, depth, args.hash, core, fens)
+                per_position, cpu = uci_pass(engine, depth, args.hash, core, fens)
                 for i, p in enumerate(per_position):
                     position_rows.append({"run": run + 1, "engine": label, "depth": depth,
                                           "position": i + 1, **p})
                 r = {"nodes": sum(p["nodes"] for p in per_position),
                      "wall_s": sum(p["wall_s"] for p in per_position),
-                     "engine_ms": sum(p["engine_ms"] or 0 for p in per_position)}
+                     "engine_ms": sum(p["engine_ms"] or 0 for p in per_position), "cpu_s": cpu}
             r.update(run=run + 1, engine=label, depth=depth)
             r["nps"] = r["nodes"] / r["wall_s"]
+            r["cpu_nps"] = r["nodes"] / r["cpu_s"] if r["cpu_s"] else None
             raw.append(r)
             print(f"run {run + 1} {label:20} depth {depth:2}  nodes {r['nodes']:>10}  "
-                  f"{r['wall_s']:7.2f} s  {r['nps']:>12,.0f} nps", flush=True)
+                  f"{r['wall_s']:7.2f} s  {r['nps']:>12,.0f} nps  cpu {r['cpu_s']:7.2f} s",
+                  flush=True)
 
     summary = []
     for label, kind, engine, depth in jobs:
@@ -104,6 +103,8 @@ def main():
                "nodes_vary": len(nodes) > 1,
                "time_s": b.median([r["wall_s"] for r in runs]),
                "nps": b.median([r["nps"] for r in runs]),
+               "cpu_s": b.median([r["cpu_s"] for r in runs]),
+               "cpu_nps": b.median([r["cpu_nps"] for r in runs]),
                "engine_time_s": b.median([r["engine_ms"] for r in runs]) / 1000.0}
         if kind == "tool":
             row["tool_nps"] = b.median([r["tool_nps"] for r in runs])
@@ -114,29 +115,37 @@ def main():
                        if e["name"] == "tessovar"), None)
     ref_common = tessovar_rows.get(args.common_depth)
     for row in summary:
-        row["nps_ratio"] = b.ratio(ref_family["nps"], row["nps"]) if ref_family else None
+        if ref_family:
+            row["nps_ratio"] = b.ratio(ref_family["nps"], row["nps"])
+            row["cpu_nps_ratio"] = b.ratio(ref_family["cpu_nps"], row["cpu_nps"])
         if row["common_depth"] and ref_common:
             row["time_ratio"] = b.ratio(ref_common["time_s"], row["time_s"])
+            row["cpu_time_ratio"] = b.ratio(ref_common["cpu_s"], row["cpu_s"])
 
     print(f"\nmedian of {args.runs}; 30 positions, fresh table each, hash {args.hash} MB, "
           f"1 thread, core {core}; time = sum of go..bestmove wall times (tool: process wall)")
-    print("nps ratio = tessovar (uci, family depth) nps / row nps; "
-          "time ratio = tessovar time / row time at the common depth\n")
+    print("cpu = the engine process's processor time for the set (tool: the whole process); "
+          "tool nps = the tool's own figure")
+    print("ratios: tessovar over UCI at its own depth / row for nps, tessovar / row at the "
+          "common depth for time; wall and cpu\n")
     b.print_table(
-        ["engine", "depth", "nodes", "time s", "nps", "engine-time s", "tool nps",
-         "nps ratio", "time ratio"],
+        ["engine", "depth", "nodes", "time s", "cpu s", "nps", "cpu nps", "tool nps",
+         "nps ratio", "cpu", "time ratio", "cpu"],
         [[r["engine"] + (" *" if r["nodes_vary"] else ""), r["depth"], b.fmt(r["nodes"]),
-          b.fmt(r["time_s"], 2), b.fmt(r["nps"]), b.fmt(r["engine_time_s"], 2),
-          b.fmt(r.get("tool_nps")), b.fmt(r["nps_ratio"], 2), b.fmt(r.get("time_ratio"), 2)]
+          b.fmt(r["time_s"], 2), b.fmt(r["cpu_s"], 2), b.fmt(r["nps"]), b.fmt(r["cpu_nps"]),
+          b.fmt(r.get("tool_nps")), b.fmt(r.get("nps_ratio"), 2),
+          b.fmt(r.get("cpu_nps_ratio"), 2), b.fmt(r.get("time_ratio"), 2),
+          b.fmt(r.get("cpu_time_ratio"), 2)]
          for r in summary])
     if any(r["nodes_vary"] for r in summary):
         print("* node counts differed between runs (median shown)")
 
     b.write_csv("search.csv",
                 ["engine", "depth", "common_depth", "runs", "nodes", "nodes_vary", "time_s",
-                 "nps", "engine_time_s", "tool_nps", "nps_ratio", "time_ratio"], summary)
-    b.write_csv("search_runs.csv", ["run", "engine", "depth", "nodes", "wall_s", "nps",
-                                    "engine_ms", "tool_nps"], raw)
+                 "cpu_s", "nps", "cpu_nps", "engine_time_s", "tool_nps", "nps_ratio",
+                 "cpu_nps_ratio", "time_ratio", "cpu_time_ratio"], summary)
+    b.write_csv("search_runs.csv", ["run", "engine", "depth", "nodes", "wall_s", "cpu_s", "nps",
+                                    "cpu_nps", "engine_ms", "tool_nps"], raw)
     b.write_csv("search_positions.csv", ["run", "engine", "depth", "position", "nodes",
                                          "wall_s", "engine_ms", "depth_reached"], position_rows)
 
