@@ -281,6 +281,15 @@ def ratio(a, b):
     return a / b if a is not None and b else None
 
 
+def paired_ratio(runs_a, runs_b, key):
+    """The median over repetitions of a / b, each taken within one repetition. The machine's
+    speed drifts by tens of percent over minutes when it is shared; engines measured seconds
+    apart in the same repetition see much the same machine, so their ratio drifts far less
+    than a ratio of two medians would."""
+    b_by_run = {r["run"]: r[key] for r in runs_b}
+    return median([ratio(r[key], b_by_run[r["run"]]) for r in runs_a if r["run"] in b_by_run])
+
+
 def fmt(value, digits=0):
     if value is None:
         return "-"

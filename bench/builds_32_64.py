@@ -66,11 +66,14 @@ def main():
         if rows["32-bit"]["count"] != rows["64-bit"]["count"]:
             faults.append(f"{test}: 32-bit {rows['32-bit']['count']} "
                           f"!= 64-bit {rows['64-bit']['count']}")
-        rows["32-bit"]["ratio_32_64"] = b.ratio(rows["32-bit"]["per_s"], rows["64-bit"]["per_s"])
+        rows["32-bit"]["ratio_32_64"] = b.paired_ratio(
+            [r for r in raw if r["test"] == test and r["build"] == "32-bit"],
+            [r for r in raw if r["test"] == test and r["build"] == "64-bit"], "per_s")
         summary.extend(rows.values())
 
     print(f"\nmedian of {args.runs}, core {core}; per s = nodes or leaves per wall second of the "
-          "process; own = the tool's processor-time figure\n")
+          "process; own = the tool's processor-time figure; 32/64 = the median of the ratios within a "
+          "repetition\n")
     b.print_table(["test", "build", "count", "time s", "per s", "own per s", "32/64"],
                   [[r["test"], r["build"], b.fmt(r["count"]), b.fmt(r["time_s"], 2),
                     b.fmt(r["per_s"]), b.fmt(r["own_per_s"]), b.fmt(r.get("ratio_32_64"), 2)]

@@ -88,8 +88,10 @@ def main():
 
     summary = []
     for position, fen, depth, expected in cases:
+        runs_of = {name: [r for r in raw if r["engine"] == name and r["position"] == position]
+                   for name, _ in counters}
         for name, _ in counters:
-            runs = [r for r in raw if r["engine"] == name and r["position"] == position]
+            runs = runs_of[name]
             counts = {r["leaves"] for r in runs}
             summary.append({
                 "engine": name, "position": position, "depth": depth, "runs": len(runs),
@@ -101,16 +103,18 @@ def main():
                 "leaves_per_cpu_s": b.median([r["leaves_per_cpu_s"] for r in runs]),
                 "own_time_s": b.median([r["own_time_s"] for r in runs]),
             })
-        here = {r["engine"]: r for r in summary if r["position"] == position}
-        for row in here.values():
-            row["ratio"] = b.ratio(here["tessovar-tool"]["leaves_per_s"], row["leaves_per_s"])
-            row["engine_ratio"] = b.ratio(here["tessovar"]["leaves_per_s"], row["leaves_per_s"])
-            row["cpu_ratio"] = b.ratio(here["tessovar-tool"]["leaves_per_cpu_s"],
-                                       row["leaves_per_cpu_s"])
+        for row in summary:
+            if row["position"] != position:
+                continue
+            runs = runs_of[row["engine"]]
+            row["ratio"] = b.paired_ratio(runs_of["tessovar-tool"], runs, "leaves_per_s")
+            row["engine_ratio"] = b.paired_ratio(runs_of["tessovar"], runs, "leaves_per_s")
+            row["cpu_ratio"] = b.paired_ratio(runs_of["tessovar-tool"], runs, "leaves_per_cpu_s")
 
     print(f"\nmedian of {args.runs}, core {core}; time = wall, cpu = the process's processor "
           "time for the count; ratio = tessovar-tool leaves/s / row leaves/s (wall), engine "
-          "ratio = the same for the engine's perft, cpu ratio = the tool's on processor time\n")
+          "ratio = the same for the engine's perft, cpu ratio = the tool's on processor time; each "
+          "ratio is the median of the ratios within a repetition\n")
     b.print_table(["engine", "position", "depth", "leaves", "ok", "time s", "cpu s", "leaves/s",
                    "leaves/cpu s", "ratio", "engine ratio", "cpu ratio"],
                   [[r["engine"], r["position"], r["depth"], b.fmt(r["leaves"]),

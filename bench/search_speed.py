@@ -110,24 +110,28 @@ def main():
             row["tool_nps"] = b.median([r["tool_nps"] for r in runs])
         summary.append(row)
 
-    tessovar_rows = {r["depth"]: r for r in summary if r["engine"] == "tessovar"}
-    ref_family = next((tessovar_rows[e["family_depth"]] for e in engines
-                       if e["name"] == "tessovar"), None)
-    ref_common = tessovar_rows.get(args.common_depth)
+    def runs_of(label, depth):
+        return [r for r in raw if r["engine"] == label and r["depth"] == depth]
+
+    family_depth = next((e["family_depth"] for e in engines if e["name"] == "tessovar"), None)
+    ref_family = runs_of("tessovar", family_depth)
+    ref_common = runs_of("tessovar", args.common_depth)
     for row in summary:
+        runs = runs_of(row["engine"], row["depth"])
         if ref_family:
-            row["nps_ratio"] = b.ratio(ref_family["nps"], row["nps"])
-            row["cpu_nps_ratio"] = b.ratio(ref_family["cpu_nps"], row["cpu_nps"])
+            row["nps_ratio"] = b.paired_ratio(ref_family, runs, "nps")
+            row["cpu_nps_ratio"] = b.paired_ratio(ref_family, runs, "cpu_nps")
         if row["common_depth"] and ref_common:
-            row["time_ratio"] = b.ratio(ref_common["time_s"], row["time_s"])
-            row["cpu_time_ratio"] = b.ratio(ref_common["cpu_s"], row["cpu_s"])
+            row["time_ratio"] = b.paired_ratio(ref_common, runs, "wall_s")
+            row["cpu_time_ratio"] = b.paired_ratio(ref_common, runs, "cpu_s")
 
     print(f"\nmedian of {args.runs}; 30 positions, fresh table each, hash {args.hash} MB, "
           f"1 thread, core {core}; time = sum of go..bestmove wall times (tool: process wall)")
     print("cpu = the engine process's processor time for the set (tool: the whole process); "
           "tool nps = the tool's own figure")
     print("ratios: tessovar over UCI at its own depth / row for nps, tessovar / row at the "
-          "common depth for time; wall and cpu\n")
+          "common depth for time; wall and cpu; each the median of the ratios within a "
+          "repetition\n")
     b.print_table(
         ["engine", "depth", "nodes", "time s", "cpu s", "nps", "cpu nps", "tool nps",
          "nps ratio", "cpu", "time ratio", "cpu"],

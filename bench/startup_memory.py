@@ -63,10 +63,11 @@ def main():
         runs = [r for r in raw if r["engine"] == engine["name"]]
         summary.append({"engine": engine["name"], "runs": len(runs),
                         **{k: b.median([r[k] for r in runs]) for k in keys}})
-    reference = next((r for r in summary if r["engine"] == "tessovar"), None)
+    reference = [r for r in raw if r["engine"] == "tessovar"]
     for row in summary:
+        runs = [r for r in raw if r["engine"] == row["engine"]]
         for k in ("readyok_ms", "rss_search_mb"):
-            row[k + "_ratio"] = b.ratio(reference[k], row[k]) if reference else None
+            row[k + "_ratio"] = b.paired_ratio(reference, runs, k) if reference else None
 
     print(f"\nmedian of {args.runs}, hash {args.hash} MB, core {core}; ratios are tessovar / row; "
           f"search = go movetime {args.search_ms} from the start position\n")
