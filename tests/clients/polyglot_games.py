@@ -42,11 +42,17 @@ class Process:
             text=True, bufsize=1, cwd=cwd, env=env)
         self.lines = queue.Queue()
         self.transcript = []
-        threading.Thread(target=self._read, daemon=True).start()
+        # A sanitizer build of the engine reports on standard error, which polyglot passes on.
+        self.sanitizer_reports = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
 
     def _read(self):
         for line in self.proc.stdout:
-            self.lines.put(line.rstrip("\r\n"))
+            line = line.rstrip("\r\n")
+            if "Sanitizer" in line or "runtime error:" in line:
+                self.sanitizer_reports.append(line)
+            self.lines.put(line)
         self.lines.put(None)
 
     def send(self, line):
@@ -85,11 +91,13 @@ class Process:
         except (Fault, OSError):
             pass
         try:
-            return self.proc.wait(timeout=timeout)
+            status = self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
-            return None
+            status = None
+        self.reader.join(timeout=2)
+        return status
 
     def tail(self, n=12):
         return "\n".join(self.transcript[-n:])
@@ -331,6 +339,10 @@ def run_epd_test(polyglot, engine, epd, minimum, work, env):
             "-min-depth", "6", "-min-time", "0.2", "-depth-delta", "2"]
     out = subprocess.run(argv, capture_output=True, text=True, cwd=work, env=env, timeout=600)
     print(out.stdout.rstrip())
+    reports = [l for l in (out.stdout + out.stderr).splitlines()
+               if "Sanitizer" in l or "runtime error:" in l]
+    if reports:
+        raise Fault("sanitizer report from the engine: " + "\n".join(reports[:5]))
     if out.returncode != 0:
         raise Fault(f"polyglot epd-test ended with status {out.returncode}: {out.stderr}")
     m = re.search(r"score=(\d+)/(\d+)", out.stdout)
@@ -414,9 +426,12 @@ def main():
                   f"{', pondering' if ponder else ''}: {result} ({reason}), {plies} plies,"
                   f" {time.monotonic() - begun:.1f} s")
         exit_status = ours.close()
+        reports = ours.process.sanitizer_reports
         ours = None
         if exit_status != 0:
             raise Fault(f"polyglot ended with status {exit_status} after quit")
+        if reports:
+            raise Fault("sanitizer report from the engine: " + "\n".join(reports[:5]))
         if args.epd:
             solved, total = run_epd_test(polyglot, os.path.abspath(args.engine), args.epd,
                                          args.epd_minimum, work, env)
