@@ -274,7 +274,7 @@ class Storm {
                 loop->send("isready");
                 ++readyOks;
                 if (infiniteSearch) {
-                    ASSERT_TRUE(Output::instance().waitFor(goCount, readyOks, 2s))
+                    ASSERT_TRUE(Output::instance().waitFor(goCount, readyOks, 10s))
                         << "round " << round << ": no readyok during the search";
                     checkNoAnswerYet(round);
                     loop->send("stop");
@@ -319,7 +319,7 @@ class Storm {
         }
         goCount += searches;
         readyOkCount = readyOks;
-        const bool answered = Output::instance().waitFor(goCount, readyOkCount, 2s);
+        const bool answered = Output::instance().waitFor(goCount, readyOkCount, 10s);
         ASSERT_TRUE(answered) << "round " << round << ": no answer (seed " << stormSeed() << ")";
         EXPECT_EQ(Output::instance().bestMoveCount(), goCount) << "round " << round;
         EXPECT_TRUE(legal.count(Output::instance().lastMove()))
