@@ -6,7 +6,7 @@
 namespace {
 
 class TablesEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override { tessovar::initTables(); }
 };
 
