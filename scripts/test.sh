@@ -8,7 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake g++ g++-multilib googletest clang clang-format libclang-rt-14-dev)
+# polyglot, stockfish, gnuchess and python3: the games through polyglot (tests/clients).
+packages=(cmake g++ g++-multilib googletest clang clang-format libclang-rt-14-dev python3 polyglot
+    stockfish gnuchess)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -43,7 +45,7 @@ ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
 
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
-    -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF >/dev/null
+    -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_CLIENT_GAMES=2 >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
@@ -54,5 +56,37 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON 
 cmake --build build/tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Concurrency'
+
+step "fuzzing: each target for ${TESSOVAR_FUZZ_SECONDS:-60} s, all at once"
+CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
+    -DTESSOVAR_FUZZ=ON -DTESSOVAR_TESTS=OFF >/dev/null
+targets=(fen_fuzzer move_list_fuzzer command_loop_fuzzer)
+cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
+mkdir -p build/fuzz/runs
+pids=()
+for target in "${targets[@]}"; do
+    # New inputs go to a scratch corpus; the seed corpus (with every earlier finding) is read
+    # only, and runs first.
+    rm -rf "build/fuzz/runs/$target" && mkdir -p "build/fuzz/runs/$target"
+    options=(-max_total_time="${TESSOVAR_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=3072
+        -print_final_stats=1 -artifact_prefix="build/fuzz/runs/$target-")
+    [ -f "tests/fuzz/$target.dict" ] && options+=(-dict="tests/fuzz/$target.dict")
+    "build/fuzz/$target" "${options[@]}" "build/fuzz/runs/$target" "tests/fuzz/corpus/$target" \
+        >"build/fuzz/runs/$target.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    if wait "${pids[$i]}"; then
+        echo "$target: $(grep -h '^stat::number_of_executed_units' "build/fuzz/runs/$target.log" |
+            cut -d: -f4 | tr -d ' ') executions, no finding"
+    else
+        echo "$target: FINDING (inputs in build/fuzz/runs/$target-*)" >&2
+        grep -v '^#' "build/fuzz/runs/$target.log" | tail -40 >&2
+        failed=1
+    fi
+done
+[ "$failed" = 0 ]
 
 step "all tests passed"

@@ -1,5 +1,6 @@
 #include "uci/search_agent.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -225,12 +226,16 @@ std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t t
 
     if (mode == FIXED_TIME) return moveTime;
     // A divisor of zero or less (possible only with a negative increment) gives no budget
-    // rather than a division by zero or a negative share.
-    auto share = [time](std::int64_t divisor) { return divisor > 0 ? time / divisor : 0; };
-    if (movesToGo > 0) return share(movesToGo + increment);
+    // rather than a division by zero or a negative share. An increment too large to add
+    // (a "winc" of 2^63 - 1, say) leaves the divisor at the type's limit instead.
+    auto share = [time, increment](std::int64_t base) {
+        const std::int64_t divisor = increment > INT64_MAX - base ? INT64_MAX : base + increment;
+        return divisor > 0 ? time / divisor : 0;
+    };
+    if (movesToGo > 0) return share(movesToGo);
     for (const Band& band : timeControlTable)
-        if (band.atLeast <= time && time < band.below) return share(band.divisor + increment);
-    return share(30 + increment);
+        if (band.atLeast <= time && time < band.below) return share(band.divisor);
+    return share(30);
 }
 
 }  // namespace tessovar
