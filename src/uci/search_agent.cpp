@@ -232,10 +232,16 @@ std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t t
         const std::int64_t divisor = increment > INT64_MAX - base ? INT64_MAX : base + increment;
         return divisor > 0 ? time / divisor : 0;
     };
-    if (movesToGo > 0) return share(movesToGo);
+    // A single move left to the time control would otherwise get the whole clock, and any
+    // delay between the processor clock the search watches and the wall clock the interface
+    // keeps would lose on time; no move gets more than half of what is left.
+    auto capped = [time](std::int64_t budget) {
+        return time > 0 && budget > time / 2 ? time / 2 : budget;
+    };
+    if (movesToGo > 0) return capped(share(movesToGo));
     for (const Band& band : timeControlTable)
-        if (band.atLeast <= time && time < band.below) return share(band.divisor);
-    return share(30);
+        if (band.atLeast <= time && time < band.below) return capped(share(band.divisor));
+    return capped(share(30));
 }
 
 }  // namespace tessovar

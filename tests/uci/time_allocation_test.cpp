@@ -40,7 +40,6 @@ TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandPlusTheIncrement) {
         {120000, 5000, 0, 23},
         {60000, 0, 40, 1500},
         {60000, 2000, 40, 29},
-        {60000, 0, 1, 60000},
     };
     for (const BudgetCase& c : cases) {
         EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
@@ -50,10 +49,23 @@ TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandPlusTheIncrement) {
 
 TEST(TimeAllocation, ADivisorOfZeroOrLessGivesNoBudget) {
     const BudgetCase cases[] = {
-        {60000, -25, 0, 0},                          // band divisor 25 cancelled exactly
-        {60000, -1000, 0, 0},   {59999, -30, 0, 0},  // the fallback divisor
-        {60000, -40, 40, 0},                         // moves to go cancelled
-        {60000, -24, 0, 60000}, {60000, -39, 40, 60000},
+        {60000, -25, 0, 0},  // band divisor 25 cancelled exactly
+        {60000, -1000, 0, 0},
+        {59999, -30, 0, 0},   // the fallback divisor
+        {60000, -40, 40, 0},  // moves to go cancelled
+    };
+    for (const BudgetCase& c : cases) {
+        EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
+            << "time " << c.time << " increment " << c.increment << " movestogo " << c.movesToGo;
+    }
+}
+
+// A divisor of 1 would hand the whole clock to one move; it gets half of it, and a budget
+// below half is left alone.
+TEST(TimeAllocation, NoMoveGetsMoreThanHalfTheClock) {
+    const BudgetCase cases[] = {
+        {60000, 0, 1, 30000},    {542, 0, 1, 271},     {1, 0, 1, 0},         {60000, -24, 0, 30000},
+        {60000, -39, 40, 30000}, {60000, 0, 2, 30000}, {60000, 0, 3, 20000}, {-500, 0, 1, -500},
     };
     for (const BudgetCase& c : cases) {
         EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
