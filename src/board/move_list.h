@@ -21,9 +21,11 @@ struct MoveList {
     union {
         Move moves[MAX_MOVES];
     };
-    std::uint64_t size = 0;
-    std::uint64_t index = 0;
-    std::uint64_t batchStart = 0;
+    // Positions in the list are machine words: on the 32-bit build a 64-bit counter would cost
+    // two instructions for every step of the move loops.
+    std::size_t size = 0;
+    std::size_t index = 0;
+    std::size_t batchStart = 0;
     int stage = 0;
 
     MoveList() { reset(); }

@@ -21,7 +21,7 @@ std::uint64_t countPaths(Board& board, int depth, PerftLists& lists, int ply) {
     board.generateAllMoves(it, board.sideToMove);
     std::uint64_t count = 0;
     MoveBackup backup;
-    for (std::uint64_t i = 0; i < it.list->size; ++i) {
+    for (std::size_t i = 0; i < it.list->size; ++i) {
         const Move m = it.list->moves[i];
         board.makeMove(m, backup);
         if (!board.isNotLegal())
@@ -48,7 +48,7 @@ std::uint64_t plainPerftDivide(Board& board, int depth,
     board.generateAllMoves(root, board.sideToMove);
     std::uint64_t total = 0;
     MoveBackup backup;
-    for (std::uint64_t i = 0; i < root.list->size; ++i) {
+    for (std::size_t i = 0; i < root.list->size; ++i) {
         const Move m = root.list->moves[i];
         board.makeMove(m, backup);
         if (!board.isNotLegal()) {

@@ -6,7 +6,7 @@ void SimplePVSearch::scoreMoves(const Board& board, MoveIterator& it) {
     MoveList& list = *it.list;
     list.batchStart = list.index;
     const int phase = phaseOf(board);
-    for (std::uint64_t i = list.index; i < list.size; ++i) {
+    for (std::size_t i = list.index; i < list.size; ++i) {
         Move& m = list.moves[i];
         if (m.type != UNSCORED) {
             m.score += moveTypeBonus[m.type];
@@ -43,10 +43,10 @@ void SimplePVSearch::scoreMoves(const Board& board, MoveIterator& it) {
 
 Move& SimplePVSearch::selectBest(MoveIterator& it) {
     MoveList& list = *it.list;
-    const std::uint64_t i = list.index, n = list.size;
+    const std::size_t i = list.index, n = list.size;
     if (n >= 2 && i + 1 < n) {
-        std::uint64_t best = i;
-        for (std::uint64_t j = i + 1; j < n; ++j)
+        std::size_t best = i;
+        for (std::size_t j = i + 1; j < n; ++j)
             if (list.moves[j].score > list.moves[best].score) best = j;
         if (best != i) std::swap(list.moves[i], list.moves[best]);
     }

@@ -64,8 +64,8 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         board.generateAllMoves(rootIterator, board.sideToMove);
 
     MoveBackup backup;
-    std::uint64_t kept = 0;
-    for (std::uint64_t i = 0; i < list.size; ++i) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size; ++i) {
         Move m = list.moves[i];
         board.makeMove(m, backup);
         const bool illegal = board.isNotLegal();
@@ -76,7 +76,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     }
     list.size = kept;
 
-    for (std::uint64_t i = 0; i < list.size; ++i) {
+    for (std::size_t i = 0; i < list.size; ++i) {
         Move& m = list.moves[i];
         const bool capture = isCapture(board, m);
         const int exchange = capture ? evaluator.staticExchange(board, m) : 0;
@@ -159,11 +159,11 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
     MoveList& list = *rootIterator.list;
     sortRootMoves();
     list.index = 0;
-    for (std::uint64_t i = 0; i < list.size; ++i) list.moves[i].score = -MATE_SCORE;
+    for (std::size_t i = 0; i < list.size; ++i) list.moves[i].score = -MATE_SCORE;
 
     int searched = 0, quietCount = 0;
     MoveBackup backup;
-    for (std::uint64_t i = 0; i < list.size; ++i) {
+    for (std::size_t i = 0; i < list.size; ++i) {
         Move& m = list.moves[i];
         const NodeCount before = nodes;
         board.makeMove(m, backup);
@@ -186,7 +186,7 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
         if (stopNow() && depth > 1) return 0;
         if (s >= beta) return beta;
         if (s > alpha) {
-            for (std::uint64_t j = 0; j < list.size; ++j) list.moves[j].score = -MATE_SCORE;
+            for (std::size_t j = 0; j < list.size; ++j) list.moves[j].score = -MATE_SCORE;
             m.score = s;
             updatePv(line, &childLine, m);
             alpha = s;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,3 +103,85 @@ TEST(StaticExchange, MoveFromAnEmptySquareWinsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exchange as the plain rule reads: after every capture, every bishop, rook or queen not
+// seen yet that stands in either line of sight of the target square joins, whatever the kind
+// of the line. Slow, and independent of any shortcut the engine takes.
+int referenceExchange(const Board& board, const Move& move) {
+    const Square to = move.to;
+    const Piece captured = board.squareToPiece[to];
+    if (captured == EMPTY) return 0;
+    if (pieceType[captured] == KING) return 10000;
+    Piece attacker = board.squareToPiece[move.from];
+    if (attacker == EMPTY) return 0;
+    const Bitboard* p = board.pieceBitboards;
+    const Bitboard diagonal = p[WHITE_BISHOP] | p[BLACK_BISHOP] | p[WHITE_QUEEN] | p[BLACK_QUEEN];
+    const Bitboard straight = p[WHITE_ROOK] | p[BLACK_ROOK] | p[WHITE_QUEEN] | p[BLACK_QUEEN];
+    Bitboard occupied = board.occupied();
+    Bitboard attackers = (knightAttacks[to] & (p[WHITE_KNIGHT] | p[BLACK_KNIGHT])) |
+                         (kingAttacks[to] & (p[WHITE_KING] | p[BLACK_KING])) |
+                         (bishopAttacks(to, occupied) & diagonal) |
+                         (rookAttacks(to, occupied) & straight) |
+                         (pawnMoveTable[BLACK][to] & ~fileRay[to] & p[WHITE_PAWN]) |
+                         (pawnMoveTable[WHITE][to] & ~fileRay[to] & p[BLACK_PAWN]);
+    Bitboard seen = squareBit[move.from];
+    Square from = move.from;
+    Color side = ~pieceColor[attacker];
+    std::vector<int> gain{pieceValue[captured]};
+    for (;;) {
+        seen |= attackers;
+        gain.push_back(pieceValue[attacker] - gain.back());
+        attackers &= ~squareBit[from];
+        occupied &= ~squareBit[from];
+        attackers |= (bishopAttacks(to, occupied) | rookAttacks(to, occupied)) &
+                     (diagonal | straight) & ~seen;
+        Bitboard next = 0;
+        for (int type = PAWN; type <= KING && !next; ++type) {
+            next = attackers & p[makePiece[side][type]];
+            if (next) attacker = makePiece[side][type];
+        }
+        if (!next) break;
+        from = lowestSquare(next);
+        side = ~side;
+    }
+    for (std::size_t i = gain.size() - 2; i > 0; --i) gain[i - 1] = std::min(gain[i - 1], -gain[i]);
+    return gain[0];
+}
+
+void compareExchanges(Board& board, int depth, int& compared) {
+    MoveIterator it;
+    board.generateAllMoves(it, board.sideToMove);
+    for (std::uint64_t i = 0; i < it.list->size; ++i) {
+        const Move& m = it.list->moves[i];
+        if (board.squareToPiece[m.to] != EMPTY) {
+            ASSERT_EQ(evaluator().staticExchange(board, m), referenceExchange(board, m))
+                << Board::moveToText(m) << " in " << board.boardDiagram("");
+            ++compared;
+        }
+        if (depth > 1) {
+            MoveBackup backup;
+            board.makeMove(m, backup);
+            if (!board.isNotLegal()) compareExchanges(board, depth - 1, compared);
+            board.unmakeMove(backup);
+        }
+    }
+}
+
+}  // namespace
+
+// Every capture three plies into the trees of the perft positions: the engine's exchange value
+// equals the plain rule's.
+TEST(StaticExchange, AgreesWithThePlainRuleOverThePerftTrees) {
+    int compared = 0;
+    for (const char* file : {"perft-standard.epd", "perft.epd"}) {
+        std::ifstream in(std::string(TESSOVAR_DATA_DIR) + "/" + file);
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) continue;
+            Board board = boardFromFen(line.substr(0, line.find(" ;")));
+            compareExchanges(board, 3, compared);
+        }
+    }
+    EXPECT_GT(compared, 50000);
+}
