@@ -7,21 +7,38 @@
 
 namespace tessovar {
 
+// The bit scan of a non-empty set. A 32-bit processor scans 64 bits as two halves, each in one
+// instruction; left to itself the compiler calls a library routine there.
+constexpr int scanForward(Bitboard b) {
+    if constexpr (sizeof(void*) >= 8) {
+        return std::countr_zero(b);
+    } else {
+        const auto low = static_cast<std::uint32_t>(b);
+        return low ? std::countr_zero(low)
+                   : 32 + std::countr_zero(static_cast<std::uint32_t>(b >> 32));
+    }
+}
+
 // Index of the least significant set bit; 64 for the empty set, so that a walk can stop on
 // either the empty set or the NONE square.
 constexpr Square lowestSquare(Bitboard b) {
-    return b ? std::countr_zero(b) : NONE;
+    return b ? scanForward(b) : NONE;
 }
 constexpr Bitboard removeLowest(Bitboard b) {
     return b & (b - 1);
 }
 constexpr int popCount(Bitboard b) {
-    return std::popcount(b);
+    if constexpr (sizeof(void*) >= 8) {
+        return std::popcount(b);
+    } else {
+        return std::popcount(static_cast<std::uint32_t>(b)) +
+               std::popcount(static_cast<std::uint32_t>(b >> 32));
+    }
 }
 
 // Takes the lowest square of b and removes it from b; the generators' walk over a set.
 inline Square popLowest(Bitboard& b) {
-    Square s = std::countr_zero(b);
+    const Square s = scanForward(b);
     b &= b - 1;
     return s;
 }
