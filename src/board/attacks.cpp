@@ -2,17 +2,6 @@
 
 namespace tessovar {
 
-bool Board::isAttacked(Color c, Square s) const {
-    const Color them = ~c;
-    const Bitboard occ = occupied();
-    const Bitboard queens = pieceBitboards[makePiece[them][QUEEN]];
-    if (bishopAttacks(s, occ) & (pieceBitboards[makePiece[them][BISHOP]] | queens)) return true;
-    if (rookAttacks(s, occ) & (pieceBitboards[makePiece[them][ROOK]] | queens)) return true;
-    if (knightAttacks[s] & pieceBitboards[makePiece[them][KNIGHT]]) return true;
-    if (pawnMoveTable[c][s] & ~fileRay[s] & pieceBitboards[makePiece[them][PAWN]]) return true;
-    return (kingAttacks[s] & pieceBitboards[makePiece[them][KING]]) != 0;
-}
-
 bool Board::canCastle(Color c, int wing) const {
     if (hasCastled[c]) return false;
     if (castleRights[c] != 3 && castleRights[c] != wing) return false;

@@ -148,3 +148,5 @@ class Board {
 void testCommand();
 
 }  // namespace tessovar
+
+#include "board/make_move.h"

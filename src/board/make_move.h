@@ -1,17 +1,33 @@
+#pragma once
+
+// Making and unmaking moves and the attack test, inline: they run at every node of every
+// search and perft, and the callers' loops gain from seeing through them.
+
 #include "board/board.h"
 #include "board/zobrist.h"
 
 namespace tessovar {
 
-namespace {
+inline bool Board::isAttacked(Color c, Square s) const {
+    const Color them = ~c;
+    const Bitboard occ = occupied();
+    const Bitboard queens = pieceBitboards[makePiece[them][QUEEN]];
+    if (bishopAttacks(s, occ) & (pieceBitboards[makePiece[them][BISHOP]] | queens)) return true;
+    if (rookAttacks(s, occ) & (pieceBitboards[makePiece[them][ROOK]] | queens)) return true;
+    if (knightAttacks[s] & pieceBitboards[makePiece[them][KNIGHT]]) return true;
+    if (pawnMoveTable[c][s] & ~fileRay[s] & pieceBitboards[makePiece[them][PAWN]]) return true;
+    return (kingAttacks[s] & pieceBitboards[makePiece[them][KING]]) != 0;
+}
+
+namespace detail {
 
 // Squares of the castling rook by colour and wing (0 king side, 1 queen side).
 constexpr Square rookHome[2][2] = {{H1, A1}, {H8, A8}};
 constexpr Square rookCastled[2][2] = {{F1, D1}, {F8, D8}};
 
-}  // namespace
+}  // namespace detail
 
-void Board::makeMove(const Move& m, MoveBackup& b) {
+inline void Board::makeMove(const Move& m, MoveBackup& b) {
     const Square from = m.from, to = m.to;
     const Piece piece = squareToPiece[from];
     const Piece captured = squareToPiece[to];
@@ -66,7 +82,8 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
                 const Square kingTo = wing == 0 ? home + 2 : home - 2;
                 if (from != home || to != kingTo) continue;
                 const Piece rook = makePiece[us][ROOK];
-                const Square rookFrom = rookHome[us][wing], rookTo = rookCastled[us][wing];
+                const Square rookFrom = detail::rookHome[us][wing],
+                             rookTo = detail::rookCastled[us][wing];
                 movePiece(rook, rookFrom, rookTo);
                 key ^= pieceSquareKeys[rook][rookFrom] ^ pieceSquareKeys[rook][rookTo];
                 hasCastled[us] = true;
@@ -77,14 +94,14 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
             }
             castleRights[us] = 0;
         } else if (piece == makePiece[us][ROOK]) {
-            if (from == rookHome[us][1]) castleRights[us] &= ~2;
-            if (from == rookHome[us][0]) castleRights[us] &= ~1;
+            if (from == detail::rookHome[us][1]) castleRights[us] &= ~2;
+            if (from == detail::rookHome[us][0]) castleRights[us] &= ~1;
         }
     }
 
     if (!hasCastled[them] && castleRights[them] != 0 && captured == makePiece[them][ROOK]) {
-        if (to == rookHome[them][1]) castleRights[them] &= ~2;
-        if (to == rookHome[them][0]) castleRights[them] &= ~1;
+        if (to == detail::rookHome[them][1]) castleRights[them] &= ~2;
+        if (to == detail::rookHome[them][0]) castleRights[them] &= ~1;
     }
 
     const int rightsAfter = castleRights[WHITE] * 4 + castleRights[BLACK];
@@ -121,7 +138,7 @@ void Board::makeMove(const Move& m, MoveBackup& b) {
     historyAt(moveCounter) = key;
 }
 
-void Board::unmakeMove(const MoveBackup& b) {
+inline void Board::unmakeMove(const MoveBackup& b) {
     if (b.hasPromotion) {
         removePiece(squareToPiece[b.to], b.to);
         putPiece(b.movingPiece, b.from);
@@ -134,7 +151,7 @@ void Board::unmakeMove(const MoveBackup& b) {
 
     auto restoreRook = [this](Color c, int wing) {
         const Piece rook = makePiece[c][ROOK];
-        movePiece(rook, rookCastled[c][wing], rookHome[c][wing]);
+        movePiece(rook, detail::rookCastled[c][wing], detail::rookHome[c][wing]);
         hasCastled[c] = false;
     };
     if (b.whiteKingSideCastle)
@@ -154,7 +171,7 @@ void Board::unmakeMove(const MoveBackup& b) {
     key = b.key;
 }
 
-void Board::makeNullMove(MoveBackup& b) {
+inline void Board::makeNullMove(MoveBackup& b) {
     b.key = key;
     b.whiteKingSideCastle = b.whiteQueenSideCastle = false;
     b.blackKingSideCastle = b.blackQueenSideCastle = false;
@@ -176,7 +193,7 @@ void Board::makeNullMove(MoveBackup& b) {
     historyAt(moveCounter) = key;
 }
 
-void Board::unmakeNullMove(const MoveBackup& b) {
+inline void Board::unmakeNullMove(const MoveBackup& b) {
     castleRights[WHITE] = b.castleRights[WHITE];
     castleRights[BLACK] = b.castleRights[BLACK];
     enPassant = b.enPassant;
