@@ -153,6 +153,17 @@ inline constexpr std::array<Bitboard, 64> neighbourFiles = detail::perSquare([](
     return b;
 });
 
+// Every square a bishop or a rook on the square reaches on an empty board: a slider outside
+// these lines cannot attack the square, whatever stands between.
+inline constexpr std::array<Bitboard, 64> diagonalLines = detail::perSquare([](int f, int r) {
+    return detail::line(f, r, 1, 1) | detail::line(f, r, -1, -1) | detail::line(f, r, 1, -1) |
+           detail::line(f, r, -1, 1);
+});
+inline constexpr std::array<Bitboard, 64> straightLines = detail::perSquare([](int f, int r) {
+    return detail::line(f, r, 1, 0) | detail::line(f, r, -1, 0) | detail::line(f, r, 0, 1) |
+           detail::line(f, r, 0, -1);
+});
+
 // Squares a pawn of the given colour must find free of pawns, on its own and the adjacent
 // files, on every rank ahead of it, to be a passed pawn.
 inline constexpr std::array<std::array<Bitboard, 64>, 2> passedPawnMask = [] {

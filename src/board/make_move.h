@@ -10,10 +10,13 @@ namespace tessovar {
 
 inline bool Board::isAttacked(Color c, Square s) const {
     const Color them = ~c;
-    const Bitboard occ = occupied();
     const Bitboard queens = pieceBitboards[makePiece[them][QUEEN]];
-    if (bishopAttacks(s, occ) & (pieceBitboards[makePiece[them][BISHOP]] | queens)) return true;
-    if (rookAttacks(s, occ) & (pieceBitboards[makePiece[them][ROOK]] | queens)) return true;
+    // A slider's lookup is made only when one stands on its lines at all.
+    const Bitboard diagonal = (pieceBitboards[makePiece[them][BISHOP]] | queens) & diagonalLines[s];
+    const Bitboard occ = occupied();
+    if (diagonal && (bishopAttacks(s, occ) & diagonal)) return true;
+    const Bitboard straight = (pieceBitboards[makePiece[them][ROOK]] | queens) & straightLines[s];
+    if (straight && (rookAttacks(s, occ) & straight)) return true;
     if (knightAttacks[s] & pieceBitboards[makePiece[them][KNIGHT]]) return true;
     if (pawnMoveTable[c][s] & ~fileRay[s] & pieceBitboards[makePiece[them][PAWN]]) return true;
     return (kingAttacks[s] & pieceBitboards[makePiece[them][KING]]) != 0;
