@@ -21,6 +21,11 @@ struct MoveList {
     union {
         Move moves[MAX_MOVES];
     };
+    // The ordering scores again, side by side, kept by the move ordering's scoring pass while
+    // scoresMirrored is set, so that picking the best move scans one packed array instead of
+    // every fifth word of the moves. Whoever sets scores in moves by hand leaves the flag clear.
+    int scores[MAX_MOVES];
+    bool scoresMirrored = false;
     // Positions in the list are machine words: on the 32-bit build a 64-bit counter would cost
     // two instructions for every step of the move loops.
     std::size_t size = 0;
@@ -35,6 +40,7 @@ struct MoveList {
         for (Move& m : moves) m = emptyMove;
         size = index = batchStart = 0;
         stage = 0;
+        scoresMirrored = false;
     }
 
     void add(const Move& m) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "search/simple_pv_search.h"
 
 namespace tessovar {
@@ -8,37 +10,42 @@ void SimplePVSearch::scoreMoves(const Board& board, MoveIterator& it) {
     const int phase = phaseOf(board);
     for (std::size_t i = list.index; i < list.size; ++i) {
         Move& m = list.moves[i];
-        if (m.type != UNSCORED) {
-            m.score += moveTypeBonus[m.type];
-            continue;
-        }
-        const Piece mover = board.squareToPiece[m.from];
-        const Piece target = board.squareToPiece[m.to];
-        if (target == EMPTY) {
-            if (pieceType[mover] == PAWN && board.enPassant != NONE &&
-                fileOf[m.from] != fileOf[m.to]) {
-                m.score = 6000;
-                m.type = GOOD_CAPTURE;
-            } else {
-                m.type = QUIET;
-                m.score = history[mover][m.to] + evaluator.pieceSquareValue(phase, mover, m.to) -
-                          evaluator.pieceSquareValue(phase, mover, m.from) + 100;
-            }
-        } else if (pieceType[target] == KING) {
-            m.score = 10000 + 6000;
+        scoreMove(board, m, phase);
+        list.scores[i] = m.score;
+    }
+    list.scoresMirrored = true;
+    list.index = list.batchStart;
+}
+
+void SimplePVSearch::scoreMove(const Board& board, Move& m, int phase) const {
+    if (m.type != UNSCORED) {
+        m.score += moveTypeBonus[m.type];
+        return;
+    }
+    const Piece mover = board.squareToPiece[m.from];
+    const Piece target = board.squareToPiece[m.to];
+    if (target == EMPTY) {
+        if (pieceType[mover] == PAWN && board.enPassant != NONE && fileOf[m.from] != fileOf[m.to]) {
+            m.score = 6000;
             m.type = GOOD_CAPTURE;
         } else {
-            const int s = evaluator.staticExchange(board, m);
-            if (s >= 0) {
-                m.score = s + 6000;
-                m.type = GOOD_CAPTURE;
-            } else {
-                m.score = s - 900;
-                m.type = BAD_CAPTURE;
-            }
+            m.type = QUIET;
+            m.score = history[mover][m.to] + evaluator.pieceSquareValue(phase, mover, m.to) -
+                      evaluator.pieceSquareValue(phase, mover, m.from) + 100;
+        }
+    } else if (pieceType[target] == KING) {
+        m.score = 10000 + 6000;
+        m.type = GOOD_CAPTURE;
+    } else {
+        const int s = evaluator.staticExchange(board, m);
+        if (s >= 0) {
+            m.score = s + 6000;
+            m.type = GOOD_CAPTURE;
+        } else {
+            m.score = s - 900;
+            m.type = BAD_CAPTURE;
         }
     }
-    list.index = list.batchStart;
 }
 
 Move& SimplePVSearch::selectBest(MoveIterator& it) {
@@ -46,8 +53,18 @@ Move& SimplePVSearch::selectBest(MoveIterator& it) {
     const std::size_t i = list.index, n = list.size;
     if (n >= 2 && i + 1 < n) {
         std::size_t best = i;
-        for (std::size_t j = i + 1; j < n; ++j)
-            if (list.moves[j].score > list.moves[best].score) best = j;
+        if (list.scoresMirrored) {
+            // The highest score first (a loop the compiler turns into vector code), then the
+            // first position holding it.
+            const int* scores = list.scores;
+            int highest = scores[i];
+            for (std::size_t j = i + 1; j < n; ++j) highest = std::max(highest, scores[j]);
+            while (scores[best] != highest) ++best;
+            if (best != i) std::swap(list.scores[i], list.scores[best]);
+        } else {
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (list.moves[j].score > list.moves[best].score) best = j;
+        }
         if (best != i) std::swap(list.moves[i], list.moves[best]);
     }
     list.index = i + 1;

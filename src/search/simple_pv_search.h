@@ -69,6 +69,7 @@ class SimplePVSearch {
     Move nextQuiescenceMove(const Board& board, MoveIterator& it, const Move& hashMove,
                             bool inCheck);
     void scoreMoves(const Board& board, MoveIterator& it);
+    void scoreMove(const Board& board, Move& move, int phase) const;
     static Move& selectBest(MoveIterator& it);
     void updateKillers(const Board& board, const Move& move, int ply);
 

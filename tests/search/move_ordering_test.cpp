@@ -257,6 +257,35 @@ TEST(MoveOrdering, SelectBestTakesTheFirstOfEqualScoresAndSwaps) {
     EXPECT_EQ(order, (std::vector<std::string>{"c2c3", "b2b3", "a2a3"}));
 }
 
+// Picking from the packed copy of the scores that the scoring pass keeps gives the same moves
+// in the same order as picking from the moves themselves, ties and swaps included.
+TEST(MoveOrdering, SelectBestFromMirroredScoresMatchesThePlainScan) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 200; ++round) {
+        MoveList plain, mirrored;
+        MoveIterator plainIt(plain), mirroredIt(mirrored);
+        const std::size_t n = 1 + next() % 60;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int from = static_cast<int>(i % 64), to = static_cast<int>((i * 7 + 3) % 64);
+            const int score = static_cast<int>(next() % 9) - 4;  // many ties
+            plainIt.add(from, to, static_cast<int>(i % 13), QUIET);
+            mirroredIt.add(from, to, static_cast<int>(i % 13), QUIET);
+            plain.moves[i].score = mirrored.moves[i].score = score;
+            mirrored.scores[i] = score;
+        }
+        mirrored.scoresMirrored = true;
+        while (plain.index < plain.size) {
+            const Move a = SimplePVSearch::selectBest(plainIt);
+            const Move b = SimplePVSearch::selectBest(mirroredIt);
+            ASSERT_TRUE(a.from == b.from && a.to == b.to && a.promotionPiece == b.promotionPiece &&
+                        a.score == b.score)
+                << "round " << round << " pick " << plain.index;
+        }
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(mirrored.scores[i], mirrored.moves[i].score);
+    }
+}
+
 TEST(MoveOrdering, UpdateKillersShiftsSwapsAndIgnoresCapturesAndPromotions) {
     auto search = newSearchObject();
     const Board start;
