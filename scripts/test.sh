@@ -43,6 +43,17 @@ cmake --build build/release -j "$jobs"
 step "release tests (both builds)"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
 
+step "link-time and profile-guided optimisation build: the same searches"
+JOBS=$jobs bash scripts/build-pgo.sh build/pgo
+expected=$(build/release/tessovar-tool bench 6 | awk '/^nodes/ {print $2}')
+optimised=$(build/pgo/tessovar-tool bench 6 | awk '/^nodes/ {print $2}')
+echo "bench 6 nodes: release $expected, optimised $optimised"
+if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
+    echo "the optimised build searches differently from the release build" >&2
+    exit 1
+fi
+printf 'position startpos\nperft 4\nquit\n' | build/pgo/tessovar | grep -qx 'info Finished perft: 197281'
+
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
     -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_CLIENT_GAMES=2 >/dev/null
