@@ -53,8 +53,8 @@ def main():
 
     tool = b.tool_path(args.build)
     engines = b.select_engines([b.tessovar_engine(args.build)] + b.PEERS, args.engines)
-    for spec in args.depth:
-        name, _, depth = spec.partition("=")
+    for setting in args.depth:
+        name, _, depth = setting.partition("=")
         for e in engines:
             if e["name"] == name:
                 e["family_depth"] = int(depth)

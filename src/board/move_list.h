@@ -7,14 +7,14 @@
 
 namespace tessovar {
 
-// The storage the generators append to. The design's 128 entries are not enough for every
-// legal chess position (some have over 200 moves), so the list holds twice that, and an add
-// beyond the capacity is dropped rather than written past the end (only malformed positions
-// with far more than 32 pieces can get there).
 // A search node reads only the entries its generators have written, so its list skips the
 // filling that a list built for its own sake gets.
 struct Unfilled {};
 
+// The storage the generators append to. 128 entries are not enough for every legal chess
+// position (some have over 200 moves), so the list holds twice that, and an add beyond the
+// capacity is dropped rather than written past the end (only malformed positions with far more
+// than 32 pieces can get there). A new list holds the empty move in every entry.
 struct MoveList {
     static constexpr std::size_t MAX_MOVES = 256;
 
