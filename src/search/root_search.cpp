@@ -37,6 +37,33 @@ bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
 
 }  // namespace
 
+int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
+    MoveBackup backups[MAX_PLY + 1];
+    int length = 0;
+    const int limit = std::clamp(line.length, 0, MAX_PLY + 1);
+    while (length < limit) {
+        const Move& m = line.moves[length];
+        if (!board.isMoveValid(m)) break;
+        // A pawn reaching the last rank must promote, and nothing else may.
+        const bool lastRank = pieceType[board.squareToPiece[m.from]] == PAWN &&
+                              (rankOf[m.to] == 0 || rankOf[m.to] == 7);
+        const bool promotes = m.promotionPiece >= 0 && m.promotionPiece < EMPTY;
+        if (lastRank != promotes ||
+            (promotes &&
+             (pieceColor[m.promotionPiece] != board.sideToMove ||
+              pieceType[m.promotionPiece] == PAWN || pieceType[m.promotionPiece] == KING)))
+            break;
+        board.makeMove(m, backups[length]);
+        if (board.isNotLegal()) {
+            board.unmakeMove(backups[length]);
+            break;
+        }
+        ++length;
+    }
+    for (int i = length - 1; i >= 0; --i) board.unmakeMove(backups[i]);
+    return length;
+}
+
 void SimplePVSearch::search(Board& board) {
     agent = SearchAgent::getInstance();
     Board copy = board;
@@ -115,6 +142,11 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         if (stopNow() && depth > 1) break;
 
         iterationScores[k] = s;
+        // A node that returns without searching a move (a draw, a stand pat) leaves the line
+        // of an earlier sibling in its parent's child line, and that tail would then follow
+        // the principal variation; the line is shown, and the move to ponder taken, only as far
+        // as its moves can be played.
+        line.length = playableLength(board, line);
         bestMove = line.moves[0];
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
         reportIteration(&line, bestMove, static_cast<int>(getTimeMs() - startTime),

@@ -102,6 +102,9 @@ class SimplePVSearch {
     int rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                    PvLine* line);
     void sortRootMoves();
+    // How many moves from the start of the line can be played one after another, legally,
+    // from the position.
+    static int playableLength(Board& board, const PvLine& line);
 
     // Output and the stop test.
     bool shouldStop(bool stopRequested) const {

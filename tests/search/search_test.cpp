@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/board_test_support.h"
 #include "support/engine_process.h"
 #include "support/evaluation.h"
 #include "support/search.h"
@@ -454,4 +455,46 @@ TEST(Search, CurrentMoveLinesStartAfterASecondAndAHalf) {
         EXPECT_EQ(words[3], "currmovenumber");
         EXPECT_GE(std::stoi(words[4]), 1);
     }
+}
+
+// Every move of every reported principal variation, and the move to ponder, can be played in
+// turn from the searched position. Leftover lines of sibling nodes used to trail some of them.
+TEST(Search, ReportedLinesAndPonderMovesArePlayable) {
+    const char* fens[] = {
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+        "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 1 13",
+    };
+    auto playable = [](const std::string& fen, const std::vector<std::string>& moves) {
+        Board board = boardFromFen(fen);
+        for (const std::string& text : moves) {
+            bool found = false;
+            for (const Move& m : tessovar::testing_support::legalMoves(board)) {
+                if (Board::moveToText(m) != text) continue;
+                MoveBackup backup;
+                board.makeMove(m, backup);
+                found = true;
+                break;
+            }
+            if (!found) return false;
+        }
+        return true;
+    };
+    EngineProcess engine;
+    int lines = 0;
+    for (const char* fen : fens) {
+        const auto a = answer(engine, std::string("position fen ") + fen, "go depth 10");
+        for (const std::string& info : a.info) {
+            const std::size_t pv = info.find(" pv ");
+            if (pv == std::string::npos) continue;
+            ++lines;
+            EXPECT_TRUE(playable(fen, tessovar::test::splitWords(info.substr(pv + 4)))) << info;
+        }
+        const auto words = tessovar::test::splitWords(a.bestmove);
+        ASSERT_GE(words.size(), 2u);
+        std::vector<std::string> played{words[1]};
+        if (words.size() == 4) played.push_back(words[3]);
+        EXPECT_TRUE(playable(fen, played)) << a.bestmove;
+    }
+    EXPECT_EQ(lines, 30);
 }
