@@ -99,8 +99,11 @@ void generateQuiets(const Board& board, MoveIterator& it) {
 }  // namespace
 
 // The stage machine falls from one stage into the next within one call until it has a move.
-Move SimplePVSearch::nextMove(const Board& board, MoveIterator& it, const Move& hashMove,
-                              bool inCheck, int ply) {
+// The quiescence walk is the same machine cut short: hash move, then the evasions or every
+// capture best first (losing ones last, not held back), and nothing else.
+template <bool QUIESCENCE>
+Move SimplePVSearch::walkStages(const Board& board, MoveIterator& it, const Move& hashMove,
+                                bool inCheck, int ply) {
     MoveList& list = *it.list;
     for (;;) {
         switch (list.stage) {
@@ -130,11 +133,15 @@ Move SimplePVSearch::nextMove(const Board& board, MoveIterator& it, const Move& 
                     const Move& m = selectBest(it);
                     if (m.sameSquares(hashMove)) continue;
                     // Losing captures wait behind the killers and the quiet moves.
-                    if (m.type == BAD_CAPTURE) {
+                    if (!QUIESCENCE && m.type == BAD_CAPTURE) {
                         --list.index;
                         break;
                     }
                     return m;
+                }
+                if (QUIESCENCE) {
+                    list.stage = STAGE_END;
+                    return noMove;
                 }
                 list.stage = STAGE_KILLER1;
                 break;
@@ -171,39 +178,15 @@ Move SimplePVSearch::nextMove(const Board& board, MoveIterator& it, const Move& 
     }
 }
 
-// The quiescence walk: hash move, then evasions or every capture best first (losing ones
-// last), and nothing else.
+Move SimplePVSearch::nextMove(const Board& board, MoveIterator& it, const Move& hashMove,
+                              bool inCheck, int ply) {
+    return walkStages<false>(board, it, hashMove, inCheck, ply);
+}
+
 Move SimplePVSearch::nextQuiescenceMove(const Board& board, MoveIterator& it, const Move& hashMove,
                                         bool inCheck) {
-    MoveList& list = *it.list;
-    for (;;) {
-        switch (list.stage) {
-            case STAGE_START:
-                list.stage = inCheck ? STAGE_EVASIONS : STAGE_CAPTURES;
-                if (hashMove.from != NONE && board.isMoveValid(hashMove)) return hashMove;
-                break;
-            case STAGE_EVASIONS:
-                board.generateEvasions(it, board.sideToMove);
-                scoreMoves(board, it);
-                list.stage = STAGE_PICK_EVASIONS;
-                break;
-            case STAGE_CAPTURES:
-                generateCaptures(board, it);
-                scoreMoves(board, it);
-                list.stage = STAGE_PICK_CAPTURES;
-                break;
-            case STAGE_PICK_EVASIONS:
-            case STAGE_PICK_CAPTURES:
-                while (list.index < list.size) {
-                    const Move& m = selectBest(it);
-                    if (!m.sameSquares(hashMove)) return m;
-                }
-                list.stage = STAGE_END;
-                return noMove;
-            default:
-                return noMove;
-        }
-    }
+    // The quiescence walk never reaches the killer stages, so no ply is read.
+    return walkStages<true>(board, it, hashMove, inCheck, 0);
 }
 
 void SimplePVSearch::updateKillers(const Board& board, const Move& move, int ply) {

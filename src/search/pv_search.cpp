@@ -36,12 +36,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         Move m = nextMove(board, it, hashMove, info.inCheck, ply);
         if (it.list->stage == STAGE_END) break;
         TESSOVAR_CHECK_MOVE(m);
-        board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
-        if (board.isNotLegal()) {
-            board.unmakeMove(backup);
-            continue;
-        }
+        if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;
         if (m.type == QUIET) ++quietCount;
         const bool givesCheck = board.isInCheck();

@@ -43,12 +43,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
         Move m = nextQuiescenceMove(board, it, hashMove, inCheck);
         if (it.list->stage == STAGE_END) break;
         TESSOVAR_CHECK_MOVE(m);
-        board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
-        if (board.isNotLegal()) {
-            board.unmakeMove(backup);
-            continue;
-        }
+        if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;
         if (!inCheck && !info.firstPvMove && depth < 0 && m.type == BAD_CAPTURE &&
             !m.sameSquares(hashMove) && !pawn7) {

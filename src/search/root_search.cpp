@@ -198,12 +198,7 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
     for (std::size_t i = 0; i < list.size; ++i) {
         Move& m = list.moves[i];
         const NodeCount before = nodes;
-        board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
-        if (board.isNotLegal()) {
-            board.unmakeMove(backup);
-            continue;
-        }
+        if (!makeLegalMove(board, m, backup)) continue;
         if (m.type == QUIET) ++quietCount;
         const bool givesCheck = board.isInCheck();
         int extension, reduction;

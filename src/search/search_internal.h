@@ -13,6 +13,18 @@ inline bool SimplePVSearch::stopNow() const {
     return shouldStop(agent->stopRequested(ticket));
 }
 
+// Makes a move and keeps it when it leaves the mover's king safe; takes it back otherwise. The
+// table bucket of the new position starts loading at once, well before the child probes it.
+inline bool SimplePVSearch::makeLegalMove(Board& board, const Move& move, MoveBackup& backup) {
+    board.makeMove(move, backup);
+    agent->hashPrefetch(board.key);
+    if (board.isNotLegal()) {
+        board.unmakeMove(backup);
+        return false;
+    }
+    return true;
+}
+
 inline bool hasPawnOnSeventh(const Board& board) {
     return (board.pieceBitboards[WHITE_PAWN] & rankMask[6]) ||
            (board.pieceBitboards[BLACK_PAWN] & rankMask[1]);

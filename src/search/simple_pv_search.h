@@ -112,6 +112,7 @@ class SimplePVSearch {
         if ((nodes & 0xfff) == 0 && processClockMicros() >= deadline) return true;
         return stopRequested;
     }
+    bool makeLegalMove(Board& board, const Move& move, MoveBackup& backup);
     // The stop test with the agent's request for this search.
     bool stopNow() const;
     static std::string scoreText(int value, int alpha, int beta);
@@ -143,6 +144,9 @@ class SimplePVSearch {
     std::uint32_t ticket = 0;
 
   private:
+    template <bool QUIESCENCE>
+    Move walkStages(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
+                    int ply);
     int phaseOf(const Board& board) const {
         return board.gamePhase < 0 ? 0 : board.gamePhase > 32 ? 32 : board.gamePhase;
     }

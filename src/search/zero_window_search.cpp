@@ -85,12 +85,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         Move m = nextMove(board, it, hashMove, info.inCheck, ply);
         if (it.list->stage == STAGE_END) break;
         TESSOVAR_CHECK_MOVE(m);
-        board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
-        if (board.isNotLegal()) {
-            board.unmakeMove(backup);
-            continue;
-        }
+        if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;
         const bool givesCheck = board.isInCheck();
         SearchInfo child{info.eval, givesCheck, false, m};
