@@ -113,7 +113,12 @@ constexpr int noKingProximity[64] = {};
     return mobilityOf(board, side, kingAttack);
 }
 
-const bool processorHasPopcount = __builtin_cpu_supports("popcnt");
+// Read during the program's static initialisation, when the processor description may not
+// be filled in yet: it is asked for first.
+const bool processorHasPopcount = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
 #else
 int mobilityWithPopcount(const Board& board, Color side, int& kingAttack) {
     return mobilityOf(board, side, kingAttack);
