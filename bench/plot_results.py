@@ -36,6 +36,15 @@ def colours(labels):
     return [TESSOVAR_COLOUR if label.startswith("tessovar") else PEER_COLOUR for label in labels]
 
 
+def save(fig, ax, filename):
+    ax.grid(axis="y", alpha=0.3)
+    fig.tight_layout()
+    path = os.path.join(RESULTS, filename)
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+    print(f"wrote {os.path.relpath(path)}")
+
+
 def bar_chart(filename, labels, values, title, ylabel, log=False, fmt="{:,.0f}", colour=None):
     fig, ax = plt.subplots(figsize=(max(6, 1.1 * len(labels)), 4.2))
     bars = ax.bar(range(len(labels)), values, color=colour or colours(labels))
@@ -47,12 +56,7 @@ def bar_chart(filename, labels, values, title, ylabel, log=False, fmt="{:,.0f}",
     for bar, value in zip(bars, values):
         ax.annotate(fmt.format(value), (bar.get_x() + bar.get_width() / 2, bar.get_height()),
                     ha="center", va="bottom", fontsize=8)
-    ax.grid(axis="y", alpha=0.3)
-    fig.tight_layout()
-    path = os.path.join(RESULTS, filename)
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
-    print(f"wrote {os.path.relpath(path)}")
+    save(fig, ax, filename)
 
 
 def grouped_chart(filename, groups, series, title, ylabel, log=False):
@@ -68,12 +72,7 @@ def grouped_chart(filename, groups, series, title, ylabel, log=False):
     ax.set_ylabel(ylabel)
     ax.set_title(title)
     ax.legend()
-    ax.grid(axis="y", alpha=0.3)
-    fig.tight_layout()
-    path = os.path.join(RESULTS, filename)
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
-    print(f"wrote {os.path.relpath(path)}")
+    save(fig, ax, filename)
 
 
 def number(text):
