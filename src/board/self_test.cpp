@@ -30,13 +30,13 @@ void Board::selfTest() {
     writeLine("sideToMove:  " + std::to_string(static_cast<int>(side)));
     writeLine("Key inc:     " + std::to_string(static_cast<unsigned long long>(key)));
     writeLine("Key gen:     " + std::to_string(static_cast<unsigned long long>(computeKey(*this))));
-    writeLine("Time:        " + std::to_string(getTimeMs() - start));
+    const std::int64_t elapsed = getTimeMs() - start;
+    writeLine("Time:        " + std::to_string(elapsed));
     writeLine("Perft:       " + std::to_string(n));
     writeLine("MoveCounter: " + std::to_string(moveCounter));
-    // Less than a whole second elapsed counts as one, so the figure never divides by zero.
-    std::int64_t seconds = (getTimeMs() - start) / 1000;
-    if (seconds < 1) seconds = 1;
-    writeLine("NPS:         " + std::to_string(static_cast<std::int64_t>(n) / seconds));
+    // The rate over the milliseconds elapsed; less than one counts as one.
+    const std::int64_t ms = elapsed < 1 ? 1 : elapsed;
+    writeLine("NPS:         " + std::to_string(static_cast<std::int64_t>(n) * 1000 / ms));
 }
 
 void testCommand() {

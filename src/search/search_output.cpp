@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "board/line_output.h"
@@ -20,9 +21,11 @@ std::string SimplePVSearch::scoreText(int value, int alpha, int beta) {
     return text;
 }
 
-NodeCount SimplePVSearch::nodesPerSecond(NodeCount count, std::int64_t timeMs) {
-    if (timeMs > 1000) return static_cast<NodeCount>(count / static_cast<NodeCount>(timeMs / 1000));
-    return count;
+// The rate over the milliseconds that actually elapsed: whole seconds would report the node
+// count itself for every search shorter than a second, and overstate longer ones by up to half.
+std::uint64_t SimplePVSearch::nodesPerSecond(NodeCount count, std::int64_t timeMs) {
+    const auto ms = static_cast<std::uint64_t>(std::max<std::int64_t>(timeMs, 1));
+    return static_cast<std::uint64_t>(count) * 1000 / ms;
 }
 
 void SimplePVSearch::reportIteration(const PvLine* line, const Move& best, int time, int hashfull,

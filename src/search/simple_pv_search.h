@@ -116,7 +116,7 @@ class SimplePVSearch {
     // The stop test with the agent's request for this search.
     bool stopNow() const;
     static std::string scoreText(int value, int alpha, int beta);
-    static NodeCount nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
+    static std::uint64_t nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
     void reportIteration(const PvLine* line, const Move& bestMove, int time, int hashfull,
                          int depth, int alpha, int beta) const;
     void reportCurrentMove(const Move& move, int number) const;

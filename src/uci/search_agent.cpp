@@ -1,5 +1,6 @@
 #include "uci/search_agent.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -225,12 +226,13 @@ std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t t
         {19, 1000, 5000},     {17, 0, 1000},       {0, 0, 0}};
 
     if (mode == FIXED_TIME) return moveTime;
-    // A divisor of zero or less (possible only with a negative increment) gives no budget
-    // rather than a division by zero or a negative share. An increment too large to add
-    // (a "winc" of 2^63 - 1, say) leaves the divisor at the type's limit instead.
-    auto share = [time, increment](std::int64_t base) {
-        const std::int64_t divisor = increment > INT64_MAX - base ? INT64_MAX : base + increment;
-        return divisor > 0 ? time / divisor : 0;
+    // The increment is added to the share of the clock: it is time the move gets back, so
+    // more of it must never mean less thought. A negative one counts as none, and one too
+    // large to add saturates.
+    const std::int64_t bonus = std::max<std::int64_t>(increment, 0);
+    auto share = [time, bonus](std::int64_t divisor) {
+        const std::int64_t base = time / divisor;
+        return base > 0 && bonus > INT64_MAX - base ? INT64_MAX : base + bonus;
     };
     // A single move left to the time control would otherwise get the whole clock, and any
     // delay between the processor clock the search watches and the wall clock the interface

@@ -36,7 +36,7 @@ struct SearchRequest {
 };
 
 // The budget of a timed search in milliseconds: the mover's clock divided by the moves to go,
-// or by the divisor of the clock's band, with the increment added to the divisor.
+// or by the divisor of the clock's band, plus the increment; never more than half the clock.
 std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,
                           std::int64_t increment, int movesToGo);
 

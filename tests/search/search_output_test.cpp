@@ -41,13 +41,13 @@ TEST(SearchOutput, ScoreTexts) {
         EXPECT_EQ(SimplePVSearch::scoreText(c.value, c.alpha, c.beta), c.text) << c.value;
 }
 
-TEST(SearchOutput, NodesPerSecondCountsWholeSecondsOnlyAfterTheFirst) {
+TEST(SearchOutput, NodesPerSecondIsTheRateOverTheElapsedMilliseconds) {
     struct Case {
         std::int64_t ms;
-        NodeCount nps;
+        std::uint64_t nps;
     };
-    for (const Case c : {Case{0, 3000}, Case{999, 3000}, Case{1000, 3000}, Case{1001, 3000},
-                         Case{1500, 3000}, Case{2500, 1500}, Case{3999, 1000}})
+    for (const Case c : {Case{0, 3000000}, Case{1, 3000000}, Case{999, 3003}, Case{1000, 3000},
+                         Case{1001, 2997}, Case{1500, 2000}, Case{2500, 1200}, Case{3999, 750}})
         EXPECT_EQ(SimplePVSearch::nodesPerSecond(3000, c.ms), c.nps) << c.ms;
 }
 
@@ -67,8 +67,8 @@ TEST(SearchOutput, IterationLines) {
     search->reportIteration(&line, best, 30, 2, 3, -20000, 20000);
     EXPECT_EQ(captured.get(),
               (Lines{"info depth 3",
-                     "info depth 3 score cp 25 time 30 nodes 1200 nps 1200 pv e2e4 e7e5 g1f3",
-                     "info nodes 1200 time 30 nps 1200 hashfull 2"}));
+                     "info depth 3 score cp 25 time 30 nodes 1200 nps 40000 pv e2e4 e7e5 g1f3",
+                     "info nodes 1200 time 30 nps 40000 hashfull 2"}));
 
     captured.clear();
     search->nodes = 4500000;
@@ -77,9 +77,9 @@ TEST(SearchOutput, IterationLines) {
     search->reportIteration(&line, best, 2100, 999, 12, 100, 19997);
     EXPECT_EQ(captured.get(),
               (Lines{"info depth 12",
-                     "info depth 12 score mate 2 lowerbound time 2100 nodes 4500000 nps 2250000 "
+                     "info depth 12 score mate 2 lowerbound time 2100 nodes 4500000 nps 2142857 "
                      "pv e2e4",
-                     "info nodes 4500000 time 2100 nps 2250000 hashfull 999"}));
+                     "info nodes 4500000 time 2100 nps 2142857 hashfull 999"}));
 
     // Nothing without a best move or without a line.
     captured.clear();

@@ -9,12 +9,12 @@
 
 using namespace tessovar;
 
-TEST(MalformedInput, IncrementTooLargeToAddGivesNoBudget) {
+TEST(MalformedInput, AnIncrementTooLargeToAddSaturatesUnderTheHalfClockCap) {
     constexpr std::int64_t huge = std::numeric_limits<std::int64_t>::max();
     for (const std::int64_t time : {std::int64_t{500}, std::int64_t{60000}, std::int64_t{10000000}})
         for (const int movesToGo : {0, 20}) {
-            EXPECT_EQ(timeToSearch(TIMED, 0, time, huge, movesToGo), 0) << time;
-            EXPECT_EQ(timeToSearch(TIMED, 0, time, huge - 20, movesToGo), 0) << time;
+            EXPECT_EQ(timeToSearch(TIMED, 0, time, huge, movesToGo), time / 2) << time;
+            EXPECT_EQ(timeToSearch(TIMED, 0, time, huge - 20, movesToGo), time / 2) << time;
         }
-    EXPECT_EQ(timeToSearch(TIMED, 0, huge, huge, 0), 1);
+    EXPECT_EQ(timeToSearch(TIMED, 0, huge, huge, 0), huge / 2);
 }

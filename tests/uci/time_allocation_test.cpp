@@ -17,7 +17,7 @@ struct BudgetCase {
     std::int64_t expected;
 };
 
-TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandPlusTheIncrement) {
+TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandAndTheIncrementAdded) {
     const BudgetCase cases[] = {
         {300000, 0, 0, 11111},  // 180000 <= t < 900000: 27
         {900000, 0, 0, 30000},  // above every band: 30
@@ -35,11 +35,15 @@ TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandPlusTheIncrement) {
         {500, 0, 0, 29},    // 17
         {0, 0, 0, 0},
         {-500, 0, 0, -16},
-        // The increment joins the divisor, not the quotient.
-        {60000, 1000, 0, 58},
-        {120000, 5000, 0, 23},
+        // The increment is added to the share, within the half-clock cap.
+        {60000, 1000, 0, 3400},
+        {120000, 5000, 0, 9800},
+        {10000, 100, 0, 534},
+        {300, 100, 0, 117},
+        {100, 1000, 0, 50},
         {60000, 0, 40, 1500},
-        {60000, 2000, 40, 29},
+        {60000, 2000, 40, 3500},
+        {60000, -1000, 0, 2400},  // a negative increment counts as none
     };
     for (const BudgetCase& c : cases) {
         EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
@@ -47,16 +51,16 @@ TEST(TimeAllocation, TheClockIsDividedByTheDivisorOfItsBandPlusTheIncrement) {
     }
 }
 
-TEST(TimeAllocation, ADivisorOfZeroOrLessGivesNoBudget) {
-    const BudgetCase cases[] = {
-        {60000, -25, 0, 0},  // band divisor 25 cancelled exactly
-        {60000, -1000, 0, 0},
-        {59999, -30, 0, 0},   // the fallback divisor
-        {60000, -40, 40, 0},  // moves to go cancelled
-    };
-    for (const BudgetCase& c : cases) {
-        EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
-            << "time " << c.time << " increment " << c.increment << " movestogo " << c.movesToGo;
+TEST(TimeAllocation, MoreIncrementNeverMeansLessTime) {
+    for (const std::int64_t time :
+         {std::int64_t{500}, std::int64_t{10000}, std::int64_t{60000}, std::int64_t{300000}}) {
+        std::int64_t previous = timeToSearch(TIMED, 0, time, 0, 0);
+        for (std::int64_t increment = 1; increment <= 2000; ++increment) {
+            const std::int64_t budget = timeToSearch(TIMED, 0, time, increment, 0);
+            EXPECT_GE(budget, previous) << "time " << time << " increment " << increment;
+            EXPECT_LE(budget, time / 2) << "time " << time << " increment " << increment;
+            previous = budget;
+        }
     }
 }
 
@@ -64,8 +68,9 @@ TEST(TimeAllocation, ADivisorOfZeroOrLessGivesNoBudget) {
 // below half is left alone.
 TEST(TimeAllocation, NoMoveGetsMoreThanHalfTheClock) {
     const BudgetCase cases[] = {
-        {60000, 0, 1, 30000},    {542, 0, 1, 271},     {1, 0, 1, 0},         {60000, -24, 0, 30000},
-        {60000, -39, 40, 30000}, {60000, 0, 2, 30000}, {60000, 0, 3, 20000}, {-500, 0, 1, -500},
+        {60000, 0, 1, 30000},     {542, 0, 1, 271},          {1, 0, 1, 0},
+        {60000, 40000, 0, 30000}, {60000, 29000, 40, 30000}, {60000, 0, 2, 30000},
+        {60000, 0, 3, 20000},     {-500, 0, 1, -500},
     };
     for (const BudgetCase& c : cases) {
         EXPECT_EQ(timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo), c.expected)
@@ -90,7 +95,7 @@ TEST_F(AgentTimeAllocation, TheSideToMoveReadsItsOwnClockOnly) {
     agent->movesToGo = 0;
     EXPECT_EQ(agent->timeToSearch(), 11111);
     agent->setFenPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    EXPECT_EQ(agent->timeToSearch(), 58);
+    EXPECT_EQ(agent->timeToSearch(), 3400);
     agent->searchMode = FIXED_TIME;
     agent->moveTime = 5000;
     EXPECT_EQ(agent->timeToSearch(), 5000);
