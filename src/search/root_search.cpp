@@ -65,8 +65,6 @@ int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
 }
 
 void SimplePVSearch::search(Board& board) {
-    agent = SearchAgent::getInstance();
-    Board copy = board;
     bestMove = ponderMove = emptyMove;
     std::memset(history, 0, sizeof history);
     std::memset(static_cast<void*>(killers), 0, sizeof(Move) * 2 * MAX_PLY);
@@ -75,7 +73,7 @@ void SimplePVSearch::search(Board& board) {
     nodes = 0;
     startTime = getTimeMs();
     deadline = deadlineAfter(processClockMicros(), timeLimit - 10);
-    lastScore = iterativeDeepening(copy);
+    lastScore = iterativeDeepening(board);
 }
 
 int SimplePVSearch::iterativeDeepening(Board& board) {
@@ -108,7 +106,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         const bool capture = isCapture(board, m);
         const int exchange = capture ? evaluator.staticExchange(board, m) : 0;
         board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
+        services.table.prefetch(board.key);
         SearchInfo child{rootInfo.eval, board.isInCheck(), true, m};
         PvLine scratch;
         m.score = -pvSearch(board, child, -MATE_SCORE, MATE_SCORE, 1, 0, &scratch);
@@ -150,7 +148,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         bestMove = line.moves[0];
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
         reportIteration(&line, bestMove, static_cast<int>(getTimeMs() - startTime),
-                        agent->hashTable->fillPerMille(), depth, alpha, beta);
+                        services.table.fillPerMille(), depth, alpha, beta);
 
         int stable = 0;
         for (int j = k - 1; j >= 0 && iterationScores[j] == s; --j) ++stable;
@@ -172,7 +170,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
-    if (infinite) agent->waitUntilStopRequested(ticket);
+    if (infinite) services.stop->waitUntilRequested(services.ticket);
     reportBestMove();
     return bestMove.score;
 }
