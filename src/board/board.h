@@ -50,7 +50,6 @@ class Board {
     void playMoves(std::string_view text);
     static std::string moveToText(const Move& m);
     std::string boardDiagram(std::string_view prefix) const;
-    void printBoard(std::string_view prefix) const;
     Key getKey() const { return key; }
 
     // Making and unmaking moves.
@@ -84,8 +83,6 @@ class Board {
     void generateCastleMoves(MoveIterator& it, Color side) const;
     void generateEvasions(MoveIterator& it, Color side) const;
     void generateAllMoves(MoveIterator& it, Color side) const;
-
-    void selfTest();
 
     Key key;
     Bitboard pieceBitboards[13];
@@ -144,8 +141,6 @@ class Board {
     void generatePieceMoves(MoveIterator& it, Bitboard pieces, Bitboard targets,
                             PieceType type) const;
 };
-
-void testCommand();
 
 }  // namespace tessovar
 

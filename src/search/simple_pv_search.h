@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "board/board.h"
-#include "board/process_clock.h"
 #include "eval/evaluator.h"
+#include "search/process_clock.h"
 #include "search/search_bounds.h"
 #include "search/search_services.h"
 

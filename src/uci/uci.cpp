@@ -7,9 +7,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "board/line_output.h"
 #include "board/tables.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
+#include "uci/self_test.h"
 #include "uci/string_util.h"
 
 namespace tessovar {

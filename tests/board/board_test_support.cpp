@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace tessovar::testing_support {
+namespace tessovar::test {
 
 std::vector<EpdPosition> loadEpd(const std::string& fileName) {
     const std::string path = std::string(TESSOVAR_DATA_DIR) + "/" + fileName;
@@ -53,12 +53,6 @@ const std::vector<EpdPosition>& allEpdPositions() {
         return all;
     }();
     return positions;
-}
-
-Board boardFromFen(std::string_view fen) {
-    Board board;
-    board.setFen(fen);
-    return board;
 }
 
 namespace {
@@ -230,18 +224,6 @@ std::vector<Move> allMoves(const Board& board) {
     return generatedMoves([&](MoveIterator& it) { board.generateAllMoves(it, board.sideToMove); });
 }
 
-std::vector<Move> legalMoves(const Board& board) {
-    Board copy = board;
-    std::vector<Move> legal;
-    for (const Move& m : allMoves(board)) {
-        MoveBackup backup;
-        copy.makeMove(m, backup);
-        if (!copy.isNotLegal()) legal.push_back(m);
-        copy.unmakeMove(backup);
-    }
-    return legal;
-}
-
 std::vector<std::string> moveTexts(const std::vector<Move>& moves) {
     std::vector<std::string> texts;
     for (const Move& m : moves) texts.push_back(Board::moveToText(m));
@@ -297,11 +279,4 @@ ProcessResult runTool(const std::vector<std::string>& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-}  // namespace tessovar::testing_support
+}  // namespace tessovar::test

@@ -7,11 +7,12 @@
 
 #include "board/board.h"
 
-namespace tessovar::testing {
+namespace tessovar::test {
 
-// The legal moves of the position, from the generators and the king-safety test that the
-// perft counts check.
-inline std::vector<Move> legalMoves(Board& board) {
+// The legal moves of the position in the order generateAllMoves gives them: the generators
+// and the king-safety test that the perft counts check.
+inline std::vector<Move> legalMoves(const Board& position) {
+    Board board = position;
     MoveIterator it;
     board.generateAllMoves(it, board.sideToMove);
     std::vector<Move> moves;
@@ -93,4 +94,4 @@ inline std::string joined(const std::vector<std::string>& moves) {
     return text;
 }
 
-}  // namespace tessovar::testing
+}  // namespace tessovar::test

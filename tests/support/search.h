@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
+#include "support/captured_lines.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 
 namespace tessovar::test {
@@ -75,27 +76,6 @@ inline SearchAgent* agentWithSmallTable(std::uint64_t megabytes = 1) {
     agent->hashTable->replacementCount = 0;
     return agent;
 }
-
-// Collects the protocol lines written in this process while it lives.
-class CapturedLines {
-  public:
-    CapturedLines() {
-        lines().clear();
-        setLineSink([](std::string_view line) { lines().emplace_back(line); });
-    }
-    CapturedLines(const CapturedLines&) = delete;
-    CapturedLines& operator=(const CapturedLines&) = delete;
-    ~CapturedLines() { setLineSink(nullptr); }
-
-    const std::vector<std::string>& get() const { return lines(); }
-    void clear() { lines().clear(); }
-
-  private:
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-};
 
 // Runs a fixed-depth search of the agent on a position, synchronously; its lines are
 // captured by the caller's CapturedLines if there is one.
