@@ -42,11 +42,6 @@ int rightsFromField(std::string_view field, const char* both, char kingSide, cha
     return 0;
 }
 
-int squareFromText(char file, char rank) {
-    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return NONE;
-    return (file - 'a') + 8 * (rank - '1');
-}
-
 }  // namespace
 
 void Board::setFen(std::string_view text) {

@@ -71,6 +71,15 @@ class Board {
     bool canCastle(Color c, int wing) const;
     bool isMoveValid(const Move& m) const;
     bool isDraw() const;
+    // A pawn leaving its file for an empty square while an en-passant square is set: of the
+    // moves the generators make, only the en-passant capture does that.
+    bool isEnPassantCapture(const Move& m) const {
+        return squareToPiece[m.to] == EMPTY && pieceType[squareToPiece[m.from]] == PAWN &&
+               enPassant != NONE && fileOf[m.from] != fileOf[m.to];
+    }
+    bool isCapture(const Move& m) const {
+        return squareToPiece[m.to] != EMPTY || isEnPassantCapture(m);
+    }
 
     // Move generation: pseudo-legal moves appended to the iterator's list.
     void generatePawnCaptures(MoveIterator& it, Color side, Bitboard targets) const;

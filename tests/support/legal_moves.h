@@ -61,8 +61,7 @@ inline std::vector<std::string> endlessGame(Board& board, int plies, std::uint32
         std::vector<Move> quiet, pawnSteps, captures;
         for (const Move& m : legalMoves(board)) {
             const bool pawn = pieceType[board.squareToPiece[m.from]] == PAWN;
-            const bool capture =
-                board.squareToPiece[m.to] != EMPTY || (pawn && fileOf[m.from] != fileOf[m.to]);
+            const bool capture = board.isCapture(m);
             MoveBackup backup;
             board.makeMove(m, backup);
             const bool fresh = !seen.count(board.getKey()) && !legalMoves(board).empty() &&

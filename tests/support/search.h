@@ -20,8 +20,7 @@ namespace tessovar::test {
 // A coordinate move ("e2e4", "e7e8q") with the given type; the promotion letter becomes the
 // piece of the colour that stands on the origin square, so the board is needed for it.
 inline Move moveOf(const Board& board, std::string_view text, int type = UNSCORED) {
-    auto square = [](std::string_view s) { return (s[0] - 'a') + 8 * (s[1] - '1'); };
-    Move m{square(text.substr(0, 2)), square(text.substr(2, 2)), EMPTY, 0, type};
+    Move m{squareFromText(text[0], text[1]), squareFromText(text[2], text[3]), EMPTY, 0, type};
     if (text.size() > 4) {
         const Color side = pieceColor[board.squareToPiece[m.from]];
         const std::string_view letters = "pnbrq";
