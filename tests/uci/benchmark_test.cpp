@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/text.h"
@@ -60,7 +63,37 @@ std::string otherTool() {
 
 constexpr int DEPTH = TESSOVAR_DEEP_TESTS ? 6 : 5;
 
+// The (depth, node total) pairs of the fingerprint file; lines starting with '#' are notes.
+std::vector<std::pair<int, std::string>> recordedTotals() {
+    std::ifstream in(std::string(TESSOVAR_DATA_DIR) + "/bench-nodes.txt");
+    std::vector<std::pair<int, std::string>> totals;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int depth = 0;
+        std::string nodes;
+        if (fields >> depth >> nodes) totals.emplace_back(depth, nodes);
+    }
+    return totals;
+}
+
 }  // namespace
+
+// The tests see every change of the search's behaviour: this build's totals are the recorded
+// ones. The deepest is searched by the optimised builds only, which do it in seconds.
+TEST(Benchmark, NodeTotalsAreTheRecordedFingerprint) {
+    const auto totals = recordedTotals();
+    ASSERT_FALSE(totals.empty()) << "no totals in tests/data/bench-nodes.txt";
+    const int deepest = TESSOVAR_DEEP_TESTS ? 9 : 8;
+    for (const auto& [depth, nodes] : totals) {
+        if (depth > deepest) continue;
+        const BenchRun run = bench(TESSOVAR_TOOL_PATH, depth);
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(nodeTotal(run, depth), nodes)
+            << "bench " << depth << ": the search behaves differently from the recorded "
+            << "fingerprint; a change made on purpose updates tests/data/bench-nodes.txt";
+    }
+}
 
 TEST(Benchmark, NodeTotalIsTheSameOnEveryRun) {
     const BenchRun first = bench(TESSOVAR_TOOL_PATH, DEPTH);
