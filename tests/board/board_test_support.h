@@ -1,5 +1,5 @@
 // Helpers shared by the board tests: the perft data files, whole-board comparison, a slow
-// reference for attacks, and running the developer tool as a separate process.
+// reference for attacks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "support/board.h"
 #include "support/legal_moves.h"
 #include "support/text.h"
+#include "support/tool.h"
 
 namespace tessovar::test {
 
@@ -62,13 +63,5 @@ std::vector<std::string> moveTexts(const std::vector<Move>& moves);  // sorted
 
 // Calls visit on the board at every node reached by legal moves, down to depth plies.
 void walkLegalTree(Board& board, int depth, const std::function<void(Board&)>& visit);
-
-struct ProcessResult {
-    int exitStatus;
-    std::string out;
-};
-
-// Runs the developer tool with the arguments, each passed as one word; stdout only.
-ProcessResult runTool(const std::vector<std::string>& arguments);
 
 }  // namespace tessovar::test
