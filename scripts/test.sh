@@ -38,7 +38,7 @@ if [ "$unformatted" != 0 ]; then
 fi
 
 step "release build: tessovar and tessovar32, warnings as errors"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSOVAR_WERROR=ON >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSOVAR_WERROR=ON -DTESSOVAR_TESTS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 step "release tests (both builds)"
 ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
@@ -56,14 +56,15 @@ printf 'position startpos\nperft 4\nquit\n' | build/pgo/tessovar | grep -qx 'inf
 
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
-    -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_CLIENT_GAMES=2 >/dev/null
+    -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_CLIENT_GAMES=2 \
+    -DTESSOVAR_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
 
 step "thread sanitizer: the concurrency tests"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
-    -DTESSOVAR_SANITIZE=thread -DTESSOVAR_BUILD_32=OFF >/dev/null
+    -DTESSOVAR_SANITIZE=thread -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_TESTS=ON >/dev/null
 cmake --build build/tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Concurrency'
