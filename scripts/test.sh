@@ -25,9 +25,10 @@ need() {
     fi
 }
 # git for the formatting check's file list, make for CMake's builds; polyglot, stockfish,
-# gnuchess and python3 for the games through polyglot (tests/clients).
+# gnuchess and python3 for the games through polyglot (tests/clients); dpkg-dev for the
+# Debian package (dpkg-shlibdeps works out its dependencies).
 need cmake make git g++ g++-multilib googletest clang clang-format python3 polyglot stockfish \
-    gnuchess
+    gnuchess dpkg-dev
 # The sanitizer and libFuzzer runtimes come in a package per clang version: the one of the
 # clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
@@ -74,6 +75,29 @@ cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSOVAR_WERROR=ON -DTE
 cmake --build build/release -j "$jobs"
 step "release tests (both builds)"
 run_ctest release build/release -j "$jobs" --output-on-failure --timeout 900
+
+step "installation and the Debian package"
+scratch=$(mktemp -d)
+cmake --install build/release --prefix "$scratch/prefix" >/dev/null
+installs=(games/tessovar games/tessovar-tool share/man/man6/tessovar.6.gz)
+[ -x build/release/tessovar32 ] && installs+=(games/tessovar32)
+for f in "${installs[@]}"; do
+    [ -f "$scratch/prefix/$f" ] || { echo "cmake --install did not install $f" >&2; exit 1; }
+done
+rm -f build/release/tessovar_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+deb=$(ls build/release/tessovar_*.deb)
+files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort | tr '\n' ' ')
+expected="./usr/games/tessovar ./usr/games/tessovar-tool ./usr/share/man/man6/tessovar.6.gz "
+if [ "$files" != "$expected" ]; then
+    echo "$deb holds $files; expected $expected" >&2
+    exit 1
+fi
+dpkg -x "$deb" "$scratch/root"
+printf 'uci\nquit\n' | "$scratch/root/usr/games/tessovar" | grep -qx uciok ||
+    { echo "the engine unpacked from $deb does not answer uci" >&2; exit 1; }
+echo "$deb: $files; its engine answers uci"
+rm -rf "$scratch"
 
 step "link-time and profile-guided optimisation build: the same searches"
 JOBS=$jobs bash scripts/build-pgo.sh build/pgo
