@@ -6,7 +6,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS caps the parallel builds and tests on a shared machine.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 # Installs the missing ones among the packages when root, otherwise names them and stops.
