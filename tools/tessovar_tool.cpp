@@ -25,8 +25,9 @@ namespace {
 constexpr int MAX_PERFT_DEPTH = 13;
 // The search's iteration limit.
 constexpr int MAX_BENCH_DEPTH = 100;
-// The engine's Hash option allows the same sizes.
-constexpr int MAX_HASH_MEGABYTES = 4096;
+// The engine's Hash option allows the same sizes; the 32-bit build's table stops at 1024 MB,
+// and a larger request would be reported but not used.
+constexpr int MAX_HASH_MEGABYTES = sizeof(void*) < 8 ? 1024 : 4096;
 
 const char* const USAGE =
     "usage: tessovar-tool key FEN\n"

@@ -153,7 +153,7 @@ TEST(ToolInput, RefusesBadInputWithOneLineNamingTheFault) {
         {{"bench", "0"}, "depth '0'"},
         {{"bench", "101"}, "depth '101'"},
         {{"bench", "4", "0"}, "hash size '0'"},
-        {{"bench", "4", "4097"}, "hash size '4097'"},
+        {{"bench", "4", sizeof(void*) < 8 ? "1025" : "4097"}, "hash size '"},
         {{"bench", "4", "16", "x"}, "unexpected argument 'x'"},
     };
     for (const Refused& c : cases) {
