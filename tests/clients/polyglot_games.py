@@ -41,6 +41,11 @@ class Fault(Exception):
     """Something the engine must not do: an illegal move, a crash, a hang, a time loss."""
 
 
+class PeerFailure(Exception):
+    """The peer, not our engine, broke down: GNU Chess aborts now and then in the middle of a
+    game. The game is abandoned and another played; a second breakdown is a fault."""
+
+
 class Process:
     """A child process spoken to line by line, with a timeout on every read."""
 
@@ -283,7 +288,11 @@ class UciPlayer:
         self.process.send("position startpos moves " + " ".join(moves) if moves
                           else "position startpos")
         self.process.send(f"go movetime {self.movetime}")
-        line = self.process.read_until(lambda l: l.startswith("bestmove "), timeout, "bestmove")
+        try:
+            line = self.process.read_until(lambda l: l.startswith("bestmove "), timeout,
+                                           "bestmove")
+        except Fault as fault:
+            raise PeerFailure(str(fault)) from None
         return line.split()[1]
 
     def end_game(self, result):
@@ -472,7 +481,9 @@ def main():
         ours = XboardPlayer([polyglot, "-noini", "-ec", os.path.abspath(args.engine),
                              "-pg", "Book=false"] + logging, "tessovar (polyglot)", level,
                             False, cwd=work, env=env)
-        for number in range(1, args.games + 1):
+        played = abandoned = number = 0
+        while played < args.games:
+            number += 1
             our_white = number % 2 == 1
             ponder = number % 4 in (2, 3)
             use_gnuchess = gnuchess and number % 4 in (3, 0)
@@ -488,8 +499,20 @@ def main():
             peer = peers[key]
             ours.ponder = ponder
             begun = time.monotonic()
-            result, reason, plies = play_game(number, ours, peer, our_white, referee,
-                                              args.tool, rng, level, args.max_plies)
+            try:
+                result, reason, plies = play_game(number, ours, peer, our_white, referee,
+                                                  args.tool, rng, level, args.max_plies)
+            except PeerFailure as failure:
+                print(f"game {number}: abandoned: {failure}; its last lines:\n"
+                      + peer.process.tail(6))
+                abandoned += 1
+                if abandoned > 1:
+                    raise Fault(f"a peer broke down in {abandoned} games") from None
+                ours.end_game("* {the peer broke down}")
+                peer.close()
+                del peers[key]
+                continue
+            played += 1
             print(f"game {number}: tessovar {'white' if our_white else 'black'} vs {peer.name}"
                   f"{', pondering' if ponder else ''}: {result} ({reason}), {plies} plies,"
                   f" {time.monotonic() - begun:.1f} s")
