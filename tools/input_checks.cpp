@@ -1,4 +1,4 @@
-#include "input_checks.h"
+#include "tools/input_checks.h"
 
 #include <charconv>
 #include <climits>

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/line_output.h"
-#include "board/plain_perft.h"
-#include "board/process_clock.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "eval/evaluation_trace.h"
 #include "eval/evaluator.h"
-#include "input_checks.h"
-#include "search/benchmark.h"
+#include "search/process_clock.h"
+#include "tools/input_checks.h"
+#include "tools/plain_perft.h"
+#include "uci/benchmark.h"
+#include "uci/line_output.h"
 
 using namespace tessovar;
 using tool::Refusal;
