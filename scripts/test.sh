@@ -6,16 +6,15 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS caps the parallel builds and tests on a shared machine.
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-# polyglot, stockfish, gnuchess and python3: the games through polyglot (tests/clients).
-packages=(cmake g++ g++-multilib googletest clang clang-format libclang-rt-14-dev python3 polyglot
-    stockfish gnuchess)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+# Installs the missing ones among the packages when root, otherwise names them and stops.
+need() {
+    local missing=() p
+    for p in "$@"; do installed "$p" || missing+=("$p"); done
+    ((${#missing[@]})) || return 0
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "== installing ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
@@ -25,23 +24,81 @@ if ((${#missing[@]})); then
         echo "missing packages: ${missing[*]} (install them with: sudo apt-get install ${missing[*]})" >&2
         exit 1
     fi
-fi
+}
+# git for the formatting check's file list, make for CMake's builds; polyglot, stockfish,
+# gnuchess and python3 for the games through polyglot (tests/clients); dpkg-dev for the
+# Debian package (dpkg-shlibdeps works out its dependencies).
+need cmake make git g++ g++-multilib googletest clang clang-format python3 polyglot stockfish \
+    gnuchess dpkg-dev
+# The sanitizer and libFuzzer runtimes come in a package per clang version: the one of the
+# clang that is installed.
+clang_major=$(clang -dumpversion | cut -d. -f1)
+need "libclang-rt-$clang_major-dev"
 
 step() { echo; echo "== $*"; }
 
+# Each CTest run writes a JUnit report, from which the skipped tests and their reasons are
+# printed after the run and once more, per build, at the end.
+skips=build/skipped-tests.txt
+mkdir -p build && : >"$skips"
+run_ctest() {
+    local name=$1 dir=$2
+    shift 2
+    local status=0
+    ctest --test-dir "$dir" --output-junit "$root/$dir/ctest-report.xml" "$@" || status=$?
+    python3 scripts/skipped_tests.py "$name" "$dir/ctest-report.xml" | tee -a "$skips"
+    return "$status"
+}
+
 step "formatting"
-unformatted=$(git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep -c 'warning:' || true)
-if [ "$unformatted" != 0 ]; then
-    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run 2>&1 | grep 'warning:' | cut -d: -f1 | sort -u >&2
+# The files under version control; in a copy without .git (an unpacked archive) every C++ file
+# of the source directories instead, so that the check never passes having checked nothing.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
+    mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+else
+    echo "no git checkout here: checking every .cpp and .h file under src, tests, tools and bench"
+    mapfile -t sources < <(find src tests tools bench -name '*.cpp' -o -name '*.h' | sort)
+fi
+if ((${#sources[@]} == 0)); then
+    echo "formatting: no C++ files found to check" >&2
+    exit 1
+fi
+unformatted=$(clang-format --dry-run "${sources[@]}" 2>&1 | grep 'warning:' | cut -d: -f1 | sort -u || true)
+if [ -n "$unformatted" ]; then
+    echo "$unformatted" >&2
     echo "clang-format: the files above are not formatted (run clang-format -i on them)" >&2
     exit 1
 fi
+echo "${#sources[@]} files formatted"
 
 step "release build: tessovar and tessovar32, warnings as errors"
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSOVAR_WERROR=ON >/dev/null
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTESSOVAR_WERROR=ON -DTESSOVAR_TESTS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 step "release tests (both builds)"
-ctest --test-dir build/release -j "$jobs" --output-on-failure --timeout 900
+run_ctest release build/release -j "$jobs" --output-on-failure --timeout 900
+
+step "installation and the Debian package"
+scratch=$(mktemp -d)
+cmake --install build/release --prefix "$scratch/prefix" >/dev/null
+installs=(games/tessovar games/tessovar-tool share/man/man6/tessovar.6.gz)
+[ -x build/release/tessovar32 ] && installs+=(games/tessovar32)
+for f in "${installs[@]}"; do
+    [ -f "$scratch/prefix/$f" ] || { echo "cmake --install did not install $f" >&2; exit 1; }
+done
+rm -f build/release/tessovar_*.deb
+(cd build/release && cpack -G DEB >/dev/null)
+deb=$(ls build/release/tessovar_*.deb)
+files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sort | tr '\n' ' ')
+expected="./usr/games/tessovar ./usr/games/tessovar-tool ./usr/share/man/man6/tessovar.6.gz "
+if [ "$files" != "$expected" ]; then
+    echo "$deb holds $files; expected $expected" >&2
+    exit 1
+fi
+dpkg -x "$deb" "$scratch/root"
+printf 'uci\nquit\n' | "$scratch/root/usr/games/tessovar" | grep -qx uciok ||
+    { echo "the engine unpacked from $deb does not answer uci" >&2; exit 1; }
+echo "$deb: $files; its engine answers uci"
+rm -rf "$scratch"
 
 step "link-time and profile-guided optimisation build: the same searches"
 JOBS=$jobs bash scripts/build-pgo.sh build/pgo
@@ -56,17 +113,18 @@ printf 'position startpos\nperft 4\nquit\n' | build/pgo/tessovar | grep -qx 'inf
 
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
-    -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_CLIENT_GAMES=2 >/dev/null
+    -DTESSOVAR_SANITIZE=address,undefined -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_CLIENT_GAMES=2 \
+    -DTESSOVAR_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 900
+    run_ctest asan build/asan -j "$jobs" --output-on-failure --timeout 900
 
 step "thread sanitizer: the concurrency tests"
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
-    -DTESSOVAR_SANITIZE=thread -DTESSOVAR_BUILD_32=OFF >/dev/null
+    -DTESSOVAR_SANITIZE=thread -DTESSOVAR_BUILD_32=OFF -DTESSOVAR_TESTS=ON >/dev/null
 cmake --build build/tsan -j "$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Concurrency'
+    run_ctest tsan build/tsan -j "$jobs" --output-on-failure --timeout 900 -R 'Concurrency'
 
 step "fuzzing: each target for ${TESSOVAR_FUZZ_SECONDS:-60} s, all at once"
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
@@ -99,5 +157,8 @@ for i in "${!targets[@]}"; do
     fi
 done
 [ "$failed" = 0 ]
+
+step "skipped tests"
+cat "$skips"
 
 step "all tests passed"

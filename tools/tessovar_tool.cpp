@@ -2,8 +2,6 @@
 // values, benchmark figures) so that the engine itself can keep exactly its protocol.
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,38 +11,53 @@
 #include "eval/evaluation_trace.h"
 #include "eval/evaluator.h"
 #include "search/process_clock.h"
+#include "tools/input_checks.h"
 #include "tools/plain_perft.h"
 #include "uci/benchmark.h"
 #include "uci/line_output.h"
 
 using namespace tessovar;
+using tool::Refusal;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: tessovar-tool key FEN\n"
-                 "       tessovar-tool perft FEN DEPTH [divide]\n"
-                 "       tessovar-tool eval FEN\n"
-                 "       tessovar-tool see FEN MOVE\n"
-                 "       tessovar-tool bench [DEPTH [HASH_MB]]\n");
-    return 2;
+// From depth 14 on the start position's count no longer fits in 64 bits.
+constexpr int MAX_PERFT_DEPTH = 13;
+// The search's iteration limit.
+constexpr int MAX_BENCH_DEPTH = 100;
+// The engine's Hash option allows the same sizes; the 32-bit build's table stops at 1024 MB,
+// and a larger request would be reported but not used.
+constexpr int MAX_HASH_MEGABYTES = sizeof(void*) < 8 ? 1024 : 4096;
+
+const char* const USAGE =
+    "usage: tessovar-tool key FEN\n"
+    "       tessovar-tool perft FEN DEPTH [divide]\n"
+    "       tessovar-tool eval FEN\n"
+    "       tessovar-tool see FEN MOVE\n"
+    "       tessovar-tool bench [DEPTH [HASH_MB]]\n"
+    "A FEN is one argument: put it in quotes.\n";
+
+Board boardFrom(const std::string& fen) {
+    Board board;
+    board.setFen(fen);
+    return board;
 }
 
 int keyCommand(const std::vector<std::string>& args) {
-    if (args.size() < 1) return usage();
-    Board board;
-    board.setFen(args[0]);
+    Board board = boardFrom(tool::fenArgument(args, 0));
+    tool::noMoreArguments(args, 1);
     std::printf("%016" PRIx64 "\n", static_cast<std::uint64_t>(board.getKey()));
     return 0;
 }
 
 int perftCommand(const std::vector<std::string>& args) {
-    if (args.size() < 2) return usage();
-    Board board;
-    board.setFen(args[0]);
-    const int depth = std::atoi(args[1].c_str());
-    const bool divide = args.size() > 2 && args[2] == "divide";
+    Board board = boardFrom(tool::fenArgument(args, 0));
+    if (args.size() < 2) throw Refusal("no depth given");
+    const int depth = tool::numberArgument(args[1], "depth", 1, MAX_PERFT_DEPTH);
+    if (args.size() > 2 && args[2] != "divide")
+        throw Refusal("unknown flag '" + args[2] + "' (the only one is divide)");
+    tool::noMoreArguments(args, 3);
+    const bool divide = args.size() > 2;
     const auto start = processClockMicros();
     std::uint64_t total;
     if (divide) {
@@ -70,9 +83,8 @@ const Evaluator& evaluator() {
 // The first line is the score alone, so that scripts can read it; the terms follow, each
 // side's own values per colour and the two first steps from the side to move's view.
 int evalCommand(const std::vector<std::string>& args) {
-    if (args.size() < 1) return usage();
-    Board board;
-    board.setFen(args[0]);
+    const Board board = boardFrom(tool::fenArgument(args, 0));
+    tool::noMoreArguments(args, 1);
     const EvaluationTerms terms = traceEvaluation(evaluator(), board);
     const Color us = terms.sideToMove;
     const Color them = ~us;
@@ -93,27 +105,26 @@ int evalCommand(const std::vector<std::string>& args) {
 }
 
 int seeCommand(const std::vector<std::string>& args) {
-    if (args.size() < 2) return usage();
-    const std::string& text = args[1];
-    const Square from = text.size() >= 4 ? squareFromText(text[0], text[1]) : NONE;
-    const Square to = text.size() >= 4 ? squareFromText(text[2], text[3]) : NONE;
-    if (from == NONE || to == NONE) {
-        std::fprintf(stderr, "see: '%s' names no move\n", text.c_str());
-        return 2;
-    }
-    Board board;
-    board.setFen(args[0]);
-    std::printf("%d\n", evaluator().staticExchange(board, Move{from, to, EMPTY, 0, UNSCORED}));
+    const Board board = boardFrom(tool::fenArgument(args, 0));
+    if (args.size() < 2) throw Refusal("no move given");
+    const Move move = tool::legalMove(board, args[1]);
+    tool::noMoreArguments(args, 2);
+    // The exchange is valued from the squares alone, as the search asks for it.
+    std::printf("%d\n",
+                evaluator().staticExchange(board, Move{move.from, move.to, EMPTY, 0, UNSCORED}));
     return 0;
 }
 
 // Fixed-depth searches of the benchmark positions. The node total is the search's fingerprint;
 // the search's own protocol lines are not shown.
 int benchCommand(const std::vector<std::string>& args) {
-    const int depth = args.size() > 0 ? std::atoi(args[0].c_str()) : 9;
-    const int hash = args.size() > 1 ? std::atoi(args[1].c_str()) : 16;
+    const int depth =
+        args.size() > 0 ? tool::numberArgument(args[0], "depth", 1, MAX_BENCH_DEPTH) : 9;
+    const int hash =
+        args.size() > 1 ? tool::numberArgument(args[1], "hash size", 1, MAX_HASH_MEGABYTES) : 16;
+    tool::noMoreArguments(args, 2);
     setLineSink([](std::string_view) {});
-    const BenchmarkResult result = runBenchmark(depth, hash < 1 ? 1 : hash);
+    const BenchmarkResult result = runBenchmark(depth, hash);
     setLineSink(nullptr);
     const std::int64_t ms = result.milliseconds > 0 ? result.milliseconds : 1;
     std::printf("positions %zu depth %d hash %d\n", benchmarkPositions().size(), depth, hash);
@@ -123,17 +134,30 @@ int benchCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    initTables();
-    const std::string command = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
+int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "key") return keyCommand(args);
     if (command == "perft") return perftCommand(args);
     if (command == "eval") return evalCommand(args);
     if (command == "see") return seeCommand(args);
     if (command == "bench") return benchCommand(args);
-    return usage();
+    throw Refusal("unknown command (key, perft, eval, see, bench; help lists them)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "help" || command == "--help" || command == "-h") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    initTables();
+    try {
+        if (argc < 2) throw Refusal("no command (key, perft, eval, see, bench; help lists them)");
+        return run(command, std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const Refusal& refusal) {
+        std::fprintf(stderr, "tessovar-tool%s%s: %s\n", command.empty() ? "" : " ", command.c_str(),
+                     refusal.what());
+        return 2;
+    }
 }

@@ -6,8 +6,13 @@ script) and a peer engine that the script drives over UCI: Stockfish at a low sk
 or GNU Chess (whose xboard mode holds its output back when it writes to a pipe). Every move of
 ours is checked against the legal moves of the position, taken from Stockfish ("go perft 1")
 and compared with the developer tool's own list; the clock is kept, and a missing move, an
-ended process or a flag fall is a fault. With --epd it then runs polyglot's epd-test on the
-positions of the file and requires that many of them solved.
+ended process or a flag fall is a fault. A game ends only on a real result: the referee's
+verdict on the position, a resignation, or a result line of polyglot's that the position bears
+out. Every result line polyglot prints is read (after each game a ping flushes them), and one
+the game does not bear out, a game that ends before its first move or one implausibly short
+for its result is a fault. With --epd it then runs polyglot's epd-test on the positions of the
+file (ones that take a real search: tests/clients/choose_tactics.py chose them) and requires
+that many of them solved.
 
 Standard library only. Exit status: 0 when every game and the test passed, 1 on a fault,
 77 when polyglot or Stockfish is not installed (CTest reports the test as skipped).
@@ -26,10 +31,19 @@ import threading
 import time
 
 SKIPPED = 77
+# Fewer plies than this after the opening are implausible for a game of these players, unless
+# the referee sees the mate or stalemate on the board.
+MIN_PLIES = 10
+RESULT = re.compile(r"^(1-0|0-1|1/2-1/2) \{")
 
 
 class Fault(Exception):
     """Something the engine must not do: an illegal move, a crash, a hang, a time loss."""
+
+
+class PeerFailure(Exception):
+    """The peer, not our engine, broke down: GNU Chess aborts now and then in the middle of a
+    game. The game is abandoned and another played; a second breakdown is a fault."""
 
 
 class Process:
@@ -184,6 +198,19 @@ class XboardPlayer:
         self.process.read_until(lambda l: "done=1" in l, 20, "feature done=1")
         self.level, self.ponder = level, ponder
         self.playing = False
+        self.pings = 0
+
+    def sync(self, timeout=30):
+        """Waits until polyglot has answered everything sent; the result lines it printed."""
+        self.pings += 1
+        self.process.send(f"ping {self.pings}")
+        results = []
+        while True:
+            line = self.process.read_until(lambda l: True, timeout, f"pong {self.pings}")
+            if line == f"pong {self.pings}":
+                return results
+            if RESULT.match(line):
+                results.append(line)
 
     def new_game(self, opening):
         self.process.send("new")
@@ -195,12 +222,15 @@ class XboardPlayer:
         self.process.send("post")
         self.process.send("hard" if self.ponder else "easy")
         self.playing = False
+        stale = self.sync()
+        if stale:
+            raise Fault(f"polyglot printed {stale[0]!r} before the game began")
 
     def _await_move(self, timeout):
         """The move; "resign"; or "result ..." when polyglot ends the game itself."""
         line = self.process.read_until(
             lambda l: l.startswith("move ") or l.startswith("Illegal move")
-            or l.startswith("resign") or re.match(r"^(1-0|0-1|1/2-1/2) \{", l) is not None,
+            or l.startswith("resign") or RESULT.match(l) is not None,
             timeout, "move")
         if line.startswith("Illegal move"):
             raise Fault(f"{self.name} rejects a move the referee calls legal: {line}")
@@ -226,8 +256,12 @@ class XboardPlayer:
         return self._await_move(timeout)
 
     def end_game(self, result):
+        """Tells the result; the result lines polyglot printed since our engine's last move."""
+        printed = self.sync()
         self.process.send(f"result {result}")
         self.process.send("force")
+        self.sync()
+        return printed
 
     def close(self):
         return self.process.close()
@@ -254,14 +288,41 @@ class UciPlayer:
         self.process.send("position startpos moves " + " ".join(moves) if moves
                           else "position startpos")
         self.process.send(f"go movetime {self.movetime}")
-        line = self.process.read_until(lambda l: l.startswith("bestmove "), timeout, "bestmove")
+        try:
+            line = self.process.read_until(lambda l: l.startswith("bestmove "), timeout,
+                                           "bestmove")
+        except Fault as fault:
+            raise PeerFailure(str(fault)) from None
         return line.split()[1]
 
     def end_game(self, result):
-        pass
+        return []
 
     def close(self):
         return self.process.close()
+
+
+def claim_holds(result, reason, fen, history):
+    """Whether a result polyglot gives before our engine moves is borne out by the position
+    (polyglot counts repetitions and the fifty moves itself, a little ahead of the referee)."""
+    if result != "1/2-1/2":
+        return False
+    fields = fen.split()
+    if "repetition" in reason.lower():
+        return history.count(" ".join(fields[:4])) >= 2
+    if "50" in reason or "fifty" in reason.lower():
+        return int(fields[4]) >= 99
+    if "material" in reason.lower():
+        return sum(c.isalpha() and c not in "kK" for c in fields[0]) <= 2
+    return False
+
+
+def check_length(number, reason, made):
+    """A game that ends before its first move, or too soon for how it ended, is a fault."""
+    if made == 0:
+        raise Fault(f"game {number} ended before its first move ({reason})")
+    if made < MIN_PLIES and reason not in ("checkmate", "stalemate"):
+        raise Fault(f"game {number} ended after {made} plies ({reason}): implausibly short")
 
 
 def play_game(number, ours, peer, our_white, referee, tool, rng, level, max_plies):
@@ -294,11 +355,17 @@ def play_game(number, ours, peer, our_white, referee, tool, rng, level, max_plie
             spent = time.monotonic() - start
             if move == "resign":
                 reason = f"{ours.name} resigns"
+                check_length(number, reason, len(moves) - len(opening))
                 return ("0-1" if our_white else "1-0"), reason, len(moves)
             if move.startswith("result "):
-                # Polyglot ends the game by a rule of its own before our engine moves.
-                result, _, reason = move[7:].partition(" ")
-                return result, "polyglot: " + reason.strip("{}"), len(moves)
+                # Polyglot may end the game by a rule of its own before our engine moves.
+                result, _, claim = move[7:].partition(" ")
+                claim = claim.strip("{}")
+                if not claim_holds(result, claim, fen, history):
+                    raise Fault(f"game {number}: polyglot ends the game with {move[7:]!r} "
+                                f"in {fen}, which is not over")
+                check_length(number, "polyglot: " + claim, len(moves) - len(opening))
+                return result, "polyglot: " + claim, len(moves)
             if move not in legal:
                 raise Fault(f"game {number}: illegal move {move} in {fen} "
                             f"(legal: {' '.join(sorted(legal))})")
@@ -310,6 +377,7 @@ def play_game(number, ours, peer, our_white, referee, tool, rng, level, max_plie
             move = peer.play_position(moves, 30)
             clock.spend(time.monotonic() - start, move_number)
             if move == "resign":
+                check_length(number, f"{peer.name} resigns", len(moves) - len(opening))
                 return ("1-0" if our_white else "0-1"), f"{peer.name} resigns", len(moves)
             if move not in legal:
                 raise RuntimeError(f"the peer played {move}, not legal in {fen}")
@@ -329,8 +397,17 @@ def play_game(number, ours, peer, our_white, referee, tool, rng, level, max_plie
         result = "0-1" if fen.split()[1] == "w" else "1-0"
     else:
         result = "1/2-1/2"
-    ours.end_game(f"{result} {{{reason}}}")
+    printed = ours.end_game(f"{result} {{{reason}}}")
     peer.end_game(f"{result} {{{reason}}}")
+    # When our engine's move ended the game polyglot says so; any other result line of its
+    # (one after a move the game went on from, or a different result) is a fault.
+    ours_last = (fen.split()[1] == "w") != our_white
+    for line in printed:
+        if not ours_last or not line.startswith(result + " "):
+            last = "our engine's" if ours_last else "the peer's"
+            raise Fault(f"game {number}: polyglot printed {line!r}, the referee says {result} "
+                        f"({reason}) after {last} last move")
+    check_length(number, reason, len(moves) - len(opening))
     return result, reason, len(moves)
 
 
@@ -404,7 +481,9 @@ def main():
         ours = XboardPlayer([polyglot, "-noini", "-ec", os.path.abspath(args.engine),
                              "-pg", "Book=false"] + logging, "tessovar (polyglot)", level,
                             False, cwd=work, env=env)
-        for number in range(1, args.games + 1):
+        played = abandoned = number = 0
+        while played < args.games:
+            number += 1
             our_white = number % 2 == 1
             ponder = number % 4 in (2, 3)
             use_gnuchess = gnuchess and number % 4 in (3, 0)
@@ -420,8 +499,20 @@ def main():
             peer = peers[key]
             ours.ponder = ponder
             begun = time.monotonic()
-            result, reason, plies = play_game(number, ours, peer, our_white, referee,
-                                              args.tool, rng, level, args.max_plies)
+            try:
+                result, reason, plies = play_game(number, ours, peer, our_white, referee,
+                                                  args.tool, rng, level, args.max_plies)
+            except PeerFailure as failure:
+                print(f"game {number}: abandoned: {failure}; its last lines:\n"
+                      + peer.process.tail(6))
+                abandoned += 1
+                if abandoned > 1:
+                    raise Fault(f"a peer broke down in {abandoned} games") from None
+                ours.end_game("* {the peer broke down}")
+                peer.close()
+                del peers[key]
+                continue
+            played += 1
             print(f"game {number}: tessovar {'white' if our_white else 'black'} vs {peer.name}"
                   f"{', pondering' if ponder else ''}: {result} ({reason}), {plies} plies,"
                   f" {time.monotonic() - begun:.1f} s")
@@ -433,8 +524,8 @@ def main():
         if reports:
             raise Fault("sanitizer report from the engine: " + "\n".join(reports[:5]))
         if args.epd:
-            solved, total = run_epd_test(polyglot, os.path.abspath(args.engine), args.epd,
-                                         args.epd_minimum, work, env)
+            solved, total = run_epd_test(polyglot, os.path.abspath(args.engine),
+                                         os.path.abspath(args.epd), args.epd_minimum, work, env)
             print(f"epd-test: {solved} of {total} solved")
     except Fault as fault:
         print(f"FAULT: {fault}")
