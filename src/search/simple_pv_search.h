@@ -117,6 +117,12 @@ class SimplePVSearch {
     bool stopNow() const;
     static std::string scoreText(int value, int alpha, int beta);
     static std::uint64_t nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
+    // The three lines of an iteration's report: the depth, the principal variation (with its
+    // rank among several lines when `rank` > 0) and the node count.
+    static std::string depthText(int depth);
+    std::string variationText(const PvLine& line, int score, Window window, int depth, int time,
+                              int rank) const;
+    std::string nodesText(int time, int hashfull) const;
     void reportIteration(const PvLine* line, const Move& bestMove, int time, int hashfull,
                          int depth, int alpha, int beta) const;
     void reportCurrentMove(const Move& move, int number) const;
