@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "board/board.h"
 #include "board/process_clock.h"
@@ -11,6 +13,7 @@
 namespace tessovar {
 
 class SearchAgent;
+class MultiPv;
 
 inline constexpr int MATE_SCORE = 20000;
 // The deepest ply a node may have; a node beyond it returns 0 at once.
@@ -149,6 +152,12 @@ class SimplePVSearch {
     // The ticket of the "go" this search answers; the agent's stop request names tickets.
     std::uint32_t ticket = 0;
 
+    // Several principal variations (multi_pv.h). With one line the search never touches them.
+    int multiPv = 1;
+    std::vector<Move> excludedRootMoves;
+    // The records of the lines for this search, or nullptr for a one-line search.
+    MultiPv* startLines();
+
   private:
     template <bool QUIESCENCE>
     Move walkStages(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
@@ -159,6 +168,11 @@ class SimplePVSearch {
 
     int iterationScores[MAX_ITERATIONS + 1] = {};
     std::int64_t iterationTimes[MAX_ITERATIONS + 1] = {};
+    // Deleted where the type is complete, so that only the files that use the lines see it.
+    struct LinesDeleter {
+        void operator()(MultiPv* records) const;
+    };
+    std::unique_ptr<MultiPv, LinesDeleter> lines;
 };
 
 }  // namespace tessovar

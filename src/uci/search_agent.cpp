@@ -114,6 +114,7 @@ SearchRequest SearchAgent::makeRequest() {
     request.depth = depth;
     request.movesToGo = movesToGo;
     request.moveTime = moveTime;
+    request.multiPv = multiPv;
     request.ticket = ++lastTicket;
     return request;
 }
@@ -183,6 +184,7 @@ void SearchAgent::searchThreadMain(const SearchRequest& request) {
 
     SimplePVSearch& s = searchObject;
     s.ticket = request.ticket;
+    s.multiPv = request.multiPv;
     switch (request.searchMode) {
         case TIMED:
         case FIXED_TIME: {

@@ -32,6 +32,7 @@ struct SearchRequest {
     int depth = 5;
     int movesToGo = 0;
     std::int64_t moveTime = 0;
+    int multiPv = 1;
     std::uint32_t ticket = 0;
 };
 
@@ -140,6 +141,8 @@ class SearchAgent {
     std::atomic<bool> searchInProgress{false};
     std::uint64_t hashSize = 128;
     int threadNumber = 1;
+    // The "MultiPV" option: how many principal variations each iteration reports.
+    int multiPv = 1;
     std::int64_t whiteTime = 0;
     std::int64_t whiteIncrement = 0;
     std::int64_t blackTime = 0;

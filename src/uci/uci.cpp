@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "board/line_output.h"
 #include "board/tables.h"
+#include "search/multi_pv.h"
 #include "uci/search_agent.h"
 #include "uci/string_util.h"
 
@@ -140,6 +142,9 @@ void Uci::setOption() {
     SearchAgent* agent = SearchAgent::getInstance();
     if (name == "Clear Hash") agent->clearHash();
     if (name == "Threads") agent->threadNumber = StringUtil::toInt(getOption("Threads").getValue());
+    if (name == "MultiPV")
+        agent->multiPv =
+            std::clamp(StringUtil::toInt(getOption("MultiPV").getValue()), 1, MAX_PV_LINES);
     if (name == "Hash") {
         // A negative size, widened to the unsigned size, would ask for an absurd table; it
         // is taken as the smallest one, like 0 and 1.
@@ -216,6 +221,7 @@ void registerOptions() {
     list.push_back(new UciOption("Threads", SPIN, threads, threads, 1, 8, ""));
     list.push_back(new UciOption("Ponder", CHECK, "true", "true"));
     list.push_back(new UciOption("Clear Hash", BUTTON, "", ""));
+    list.push_back(new UciOption("MultiPV", SPIN, "1", "1", 1, MAX_PV_LINES, ""));
     Uci::getInstance()->setOptions(list);
 }
 
