@@ -15,7 +15,7 @@
 #include "board/zobrist.h"
 #include "eval/evaluation_trace.h"
 #include "eval/evaluator.h"
-#include "search/benchmark.h"
+#include "uci/benchmark.h"
 
 using namespace tessovar;
 

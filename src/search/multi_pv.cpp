@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "board/line_output.h"
 #include "search/search_internal.h"
 
 namespace tessovar {
@@ -117,14 +116,14 @@ void MultiPv::sortLines(MoveList& list, NodeCount* counts) {
 }
 
 void MultiPv::report(const SimplePVSearch& search, int time, int hashfull, int depth) const {
-    writeLine(SimplePVSearch::depthText(depth));
+    search.services.writeLine(SimplePVSearch::depthText(depth));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (line.pv.length == 0 || line.pv.moves[0].from == NONE) continue;
-        writeLine(search.variationText(line.pv, line.score, line.window, depth, time,
-                                       static_cast<int>(i) + 1));
+        search.services.writeLine(search.variationText(line.pv, line.score, line.window, depth,
+                                                       time, static_cast<int>(i) + 1));
     }
-    writeLine(search.nodesText(time, hashfull));
+    search.services.writeLine(search.nodesText(time, hashfull));
 }
 
 }  // namespace tessovar

@@ -11,7 +11,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
 
     PvLine childLine;
     Move hashMove = emptyMove;
-    SearchAgent::HashData data;
+    HashData data;
     ++nodes;
 
     if (board.isDraw() || ply > MAX_PLY - 1) return 0;
@@ -21,11 +21,11 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
     if (a >= b) return a;
 
     const Key key = board.getKey();
-    if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
+    if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
 
     if (depth > 5 && hashMove.from == NONE && !info.inCheck) {
         pvSearch(board, info, a, b, depth - 2, ply, &childLine);
-        if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
+        if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
     MoveIterator it{Unfilled{}};
@@ -60,7 +60,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         if (s >= b) {
             updateKillers(board, m, ply);
             updateHistory(board, m, depth);
-            agent->hashPut(key, s, depth, ply, SearchAgent::LOWER_BOUND, m);
+            services.table.put(key, s, depth, ply, LOWER_BOUND, m);
             return b;
         }
         if (s > a) {
@@ -73,10 +73,10 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
     if (legalCount == 0) return info.inCheck ? ply - MATE_SCORE : 0;
     if (alpha >= a) {
         Move none = noMove;
-        agent->hashPut(key, a, depth, ply, SearchAgent::UPPER_BOUND, none);
+        services.table.put(key, a, depth, ply, UPPER_BOUND, none);
         return a;
     }
-    agent->hashPut(key, a, depth, ply, SearchAgent::EXACT, best);
+    services.table.put(key, a, depth, ply, EXACT, best);
     return a;
 }
 

@@ -13,13 +13,13 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     const int eval = evaluator.evaluate(board, alpha, beta);
 
     Move hashMove = emptyMove;
-    SearchAgent::HashData data;
+    HashData data;
     const Key key = board.getKey();
-    if (agent->hashGet(key, data, ply)) {
+    if (services.table.get(key, data, ply)) {
         hashMove = hashMoveOf(data);
-        const bool cutoff = data.depth >= depth &&
-                            (((data.flags & SearchAgent::LOWER_BOUND) && data.value >= beta) ||
-                             ((data.flags & SearchAgent::UPPER_BOUND) && data.value <= alpha));
+        const bool cutoff =
+            data.depth >= depth && (((data.flags & LOWER_BOUND) && data.value >= beta) ||
+                                    ((data.flags & UPPER_BOUND) && data.value <= alpha));
         if (cutoff && !info.firstPvMove) return data.value;
     }
 
@@ -56,7 +56,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
         board.unmakeMove(backup);
         if (stopNow()) return 0;
         if (s >= beta) {
-            agent->hashPut(key, s, storedDepth, ply, SearchAgent::LOWER_BOUND, m);
+            services.table.put(key, s, storedDepth, ply, LOWER_BOUND, m);
             return beta;
         }
         if (s > best) {
@@ -71,10 +71,10 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
 
     if (legalCount == 0 && inCheck) return ply - MATE_SCORE;
     if (alpha0 < best) {
-        agent->hashPut(key, best, storedDepth, ply, SearchAgent::EXACT, nodeBestMove);
+        services.table.put(key, best, storedDepth, ply, EXACT, nodeBestMove);
     } else {
         Move none = noMove;
-        agent->hashPut(key, best, storedDepth, ply, SearchAgent::UPPER_BOUND, none);
+        services.table.put(key, best, storedDepth, ply, UPPER_BOUND, none);
     }
     return best;
 }

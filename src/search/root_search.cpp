@@ -66,8 +66,6 @@ int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
 }
 
 void SimplePVSearch::search(Board& board) {
-    agent = SearchAgent::getInstance();
-    Board copy = board;
     bestMove = ponderMove = emptyMove;
     std::memset(history, 0, sizeof history);
     std::memset(static_cast<void*>(killers), 0, sizeof(Move) * 2 * MAX_PLY);
@@ -76,7 +74,7 @@ void SimplePVSearch::search(Board& board) {
     nodes = 0;
     startTime = getTimeMs();
     deadline = deadlineAfter(processClockMicros(), timeLimit - 10);
-    lastScore = iterativeDeepening(copy);
+    lastScore = iterativeDeepening(board);
 }
 
 int SimplePVSearch::iterativeDeepening(Board& board) {
@@ -111,7 +109,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         const bool capture = isCapture(board, m);
         const int exchange = capture ? evaluator.staticExchange(board, m) : 0;
         board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
+        services.table.prefetch(board.key);
         SearchInfo child{rootInfo.eval, board.isInCheck(), true, m};
         PvLine scratch;
         m.score = -pvSearch(board, child, -MATE_SCORE, MATE_SCORE, 1, 0, &scratch);
@@ -157,9 +155,9 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
         const int time = static_cast<int>(getTimeMs() - startTime);
         if (severalLines)
-            severalLines->report(*this, time, agent->hashTable->fillPerMille(), depth);
+            severalLines->report(*this, time, services.table.fillPerMille(), depth);
         else
-            reportIteration(&line, bestMove, time, agent->hashTable->fillPerMille(), depth,
+            reportIteration(&line, bestMove, time, services.table.fillPerMille(), depth,
                             window.alpha, window.beta);
 
         int stable = 0;
@@ -182,7 +180,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
-    if (infinite) agent->waitUntilStopRequested(ticket);
+    if (infinite) services.stop->waitUntilRequested(services.ticket);
     reportBestMove();
     return bestMove.score;
 }

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <string>
 
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
 
 namespace tessovar {
@@ -54,24 +53,24 @@ std::string SimplePVSearch::nodesText(int time, int hashfull) const {
 void SimplePVSearch::reportIteration(const PvLine* line, const Move& best, int time, int hashfull,
                                      int depth, int alpha, int beta) const {
     if (best.from == NONE || line->moves[0].from == NONE) return;
-    writeLine(depthText(depth));
-    writeLine(variationText(*line, best.score, {alpha, beta}, depth, time, 0));
-    writeLine(nodesText(time, hashfull));
+    services.writeLine(depthText(depth));
+    services.writeLine(variationText(*line, best.score, {alpha, beta}, depth, time, 0));
+    services.writeLine(nodesText(time, hashfull));
 }
 
 void SimplePVSearch::reportCurrentMove(const Move& move, int number) const {
-    writeLine("info currmove " + Board::moveToText(move) + " currmovenumber " +
-              std::to_string(number));
+    services.writeLine("info currmove " + Board::moveToText(move) + " currmovenumber " +
+                       std::to_string(number));
 }
 
 void SimplePVSearch::reportBestMove() const {
     if (bestMove.from == NONE) {
-        writeLine("bestmove (none)");
+        services.writeLine("bestmove (none)");
         return;
     }
     std::string text = "bestmove " + Board::moveToText(bestMove);
     if (ponderMove.from != NONE) text += " ponder " + Board::moveToText(ponderMove);
-    writeLine(text);
+    services.writeLine(text);
 }
 
 }  // namespace tessovar

@@ -9,15 +9,13 @@
 #include "board/board.h"
 #include "board/process_clock.h"
 #include "eval/evaluator.h"
+#include "search/search_bounds.h"
+#include "search/search_services.h"
 
 namespace tessovar {
 
-class SearchAgent;
 class MultiPv;
 
-inline constexpr int MATE_SCORE = 20000;
-// The deepest ply a node may have; a node beyond it returns 0 at once.
-inline constexpr int MAX_PLY = 100;
 // Iterations the per-search records hold; deeper "go depth" requests stop at this depth,
 // which the ply limit makes the deepest meaningful one anyway.
 inline constexpr int MAX_ITERATIONS = MAX_PLY;
@@ -116,8 +114,8 @@ class SimplePVSearch {
         return stopRequested;
     }
     bool makeLegalMove(Board& board, const Move& move, MoveBackup& backup);
-    // The stop test with the agent's request for this search.
-    bool stopNow() const;
+    // The stop test with the request for this search's ticket.
+    bool stopNow() const { return shouldStop(services.stop->requested(services.ticket)); }
     static std::string scoreText(int value, int alpha, int beta);
     static std::uint64_t nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
     // The three lines of an iteration's report: the depth, the principal variation (with its
@@ -146,11 +144,10 @@ class SimplePVSearch {
     NodeCount rootNodeCounts[MoveList::MAX_MOVES] = {};
     int history[13][64] = {};
     Evaluator evaluator;
-    SearchAgent* agent = nullptr;
     const Move noMove = emptyMove;
     SearchInfo rootInfo;
-    // The ticket of the "go" this search answers; the agent's stop request names tickets.
-    std::uint32_t ticket = 0;
+    // Set by whoever runs the search, before it starts.
+    SearchServices services;
 
     // Several principal variations (multi_pv.h). With one line the search never touches them.
     int multiPv = 1;

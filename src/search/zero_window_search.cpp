@@ -26,13 +26,13 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
 
     PvLine childLine;
     Move hashMove = emptyMove;
-    SearchAgent::HashData data;
+    HashData data;
     const Key key = board.getKey();
-    if (agent->hashGet(key, data, ply)) {
+    if (services.table.get(key, data, ply)) {
         hashMove = hashMoveOf(data);
-        if ((allowNull || !(data.flags & SearchAgent::NULL_MOVE_CUT)) && data.depth >= depth &&
-            (((data.flags & SearchAgent::LOWER_BOUND) && data.value >= beta) ||
-             ((data.flags & SearchAgent::UPPER_BOUND) && data.value <= beta - 1)))
+        if ((allowNull || !(data.flags & NULL_MOVE_CUT)) && data.depth >= depth &&
+            (((data.flags & LOWER_BOUND) && data.value >= beta) ||
+             ((data.flags & UPPER_BOUND) && data.value <= beta - 1)))
             return data.value;
     }
 
@@ -60,22 +60,21 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         info.eval >= beta - (depth > 3 ? 512 : 0)) {
         const int r = depth <= 4 ? 3 : depth / 6 + 3;
         board.makeNullMove(backup);
-        agent->hashPrefetch(board.key);
+        services.table.prefetch(board.key);
         const int s = -zwSearch(board, info, 1 - beta, depth - r, ply + 1, &childLine, false);
         board.unmakeNullMove(backup);
         if (stopNow()) return 0;
         if (s >= beta) {
             const int v = s > 19899 ? beta : s;
             Move none = noMove;
-            agent->hashPut(key, v, depth, ply,
-                           SearchAgent::LOWER_BOUND + SearchAgent::NULL_MOVE_CUT, none);
+            services.table.put(key, v, depth, ply, LOWER_BOUND + NULL_MOVE_CUT, none);
             return v;
         }
     }
 
     if (depth > 7 && hashMove.from == NONE && !info.inCheck && info.eval >= beta - 260) {
         zwSearch(board, info, beta, depth / 2, ply, &childLine, false);
-        if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
+        if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
     MoveIterator it{Unfilled{}};
@@ -119,7 +118,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
                 updatePv(pv, &childLine, m);
                 updateKillers(board, m, ply);
                 updateHistory(board, m, depth);
-                agent->hashPut(key, s, depth, ply, SearchAgent::LOWER_BOUND, m);
+                services.table.put(key, s, depth, ply, LOWER_BOUND, m);
                 return s;
             }
             best = s;
@@ -129,7 +128,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
     if (legalCount == 0) return info.inCheck ? ply - MATE_SCORE : 0;
     if (best == -MATE_SCORE) best = beta - 1;
     Move none = noMove;
-    agent->hashPut(key, best, depth, ply, SearchAgent::UPPER_BOUND, none);
+    services.table.put(key, best, depth, ply, UPPER_BOUND, none);
     return best;
 }
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "search/benchmark.h"
 #include "search/multi_pv.h"
 #include "support/engine_process.h"
 #include "support/info_lines.h"
 #include "support/legal_moves.h"
 #include "support/search.h"
+#include "uci/benchmark.h"
 
 using namespace tessovar;
-using tessovar::test::agentWithSmallTable;
 using tessovar::test::CapturedLines;
+using tessovar::test::emptiedSearchTable;
 using tessovar::test::faultOfLines;
 using tessovar::test::newSearchObject;
 using tessovar::test::VariationLine;
@@ -99,7 +99,7 @@ TEST(MultiPvLines, APositionWithoutMovesHasNoLinesAndNoBestMove) {
 // The last iteration's lines of a fixed-depth search on the search object, with a fresh table.
 std::vector<VariationLine> finalLines(const std::string& fen, int lines, int depth,
                                       const std::vector<Move>& excluded = {}) {
-    agentWithSmallTable(16);
+    emptiedSearchTable();
     CapturedLines captured;
     auto search = newSearchObject();
     search->multiPv = lines;

@@ -33,15 +33,34 @@ inline std::string textOf(const Move& m) {
     return Board::moveToText(m);
 }
 
+// The tests' own table of 1 MB, for searches run without the agent.
+inline HashTable& searchTable() {
+    static HashTable table(1, "TestTable");
+    return table;
+}
+
+// What the agent would hand a search: here the tests' table, a stop request that never
+// comes and the protocol output (which a CapturedLines diverts).
+inline SearchServices testServices() {
+    static const StopSignal neverStopped;
+    return SearchServices{TableAccess(&searchTable(), 1), &neverStopped,
+                          std::numeric_limits<std::uint32_t>::max(), writeLine};
+}
+
 // The search object is large (its evaluator alone is over 100 KB): keep it off the stack.
-// It reaches the engine's agent for the table and the stop request; the ticket is one that
-// no stop request covers, and no clock is read.
+// It searches with the tests' table, is never asked to stop and reads no clock.
 inline std::unique_ptr<SimplePVSearch> newSearchObject() {
     auto s = std::make_unique<SimplePVSearch>();
-    s->agent = SearchAgent::getInstance();
-    s->ticket = std::numeric_limits<std::uint32_t>::max();
+    s->services = testServices();
     s->fixedDepth = true;
     return s;
+}
+
+// The tests' table, emptied.
+inline TableAccess emptiedSearchTable() {
+    searchTable().clear();
+    searchTable().replacementCount = 0;
+    return testServices().table;
 }
 
 // The agent with a small, empty table, so that tests neither pay for clearing the default
@@ -84,8 +103,8 @@ inline SimplePVSearch& searchToDepth(const std::string& fen, int depth) {
     SearchAgent* agent = agentWithSmallTable();
     agent->newGame();
     agent->setFenPosition(fen);
-    agent->searchMode = FIXED_DEPTH;
-    agent->depth = depth;
+    agent->limits.searchMode = FIXED_DEPTH;
+    agent->limits.depth = depth;
     agent->searchNow();
     return engineSearchObject();
 }

@@ -335,9 +335,9 @@ TEST_F(ConcurrencyAgent, ASearchKeepsThePositionAndLimitsOfItsOwnGo) {
     ASSERT_TRUE(captured.waitFor("info depth 3"));
     // Everything the next "go" would read changes under the running search.
     execute("position startpos moves e2e4");
-    agent->searchMode = FIXED_DEPTH;
-    agent->depth = 1;
-    agent->whiteTime = agent->blackTime = 1;
+    agent->limits.searchMode = FIXED_DEPTH;
+    agent->limits.depth = 1;
+    agent->limits.whiteTime = agent->limits.blackTime = 1;
     EXPECT_EQ(captured.count("bestmove "), 0u);
     execute("stop");
     ASSERT_TRUE(captured.waitFor("bestmove "));

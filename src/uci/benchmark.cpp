@@ -1,4 +1,4 @@
-#include "search/benchmark.h"
+#include "uci/benchmark.h"
 
 #include "board/line_output.h"
 #include "board/process_clock.h"
@@ -53,8 +53,8 @@ BenchmarkResult runBenchmark(int depth, int hashMegabytes) {
     for (const std::string& fen : benchmarkPositions()) {
         agent->newGame();
         agent->setFenPosition(fen);
-        agent->searchMode = FIXED_DEPTH;
-        agent->depth = depth;
+        agent->limits.searchMode = FIXED_DEPTH;
+        agent->limits.depth = depth;
         const std::int64_t start = getTimeMs();
         agent->searchNow();
         result.milliseconds += getTimeMs() - start;
