@@ -39,8 +39,6 @@ class MultiPv {
     // The information lines of the last completed iteration, best line first.
     void report(const SimplePVSearch& search, int time, int hashfull, int depth) const;
 
-    std::size_t lineCount() const { return lines.size(); }
-
   private:
     struct Line {
         PvLine pv;

@@ -159,9 +159,10 @@ TEST(MultiPvLines, LeftOutRootMovesAreNeverSearched) {
 
     const std::vector<Move> three = {moveFromText(fen, "e2e4"), moveFromText(fen, "d2d4"),
                                      moveFromText(fen, "g1f3")};
-    for (const VariationLine& line : finalLines(fen, 20, 3, three))
+    const auto rest = finalLines(fen, 20, 3, three);
+    EXPECT_EQ(rest.size(), 17u);
+    for (const VariationLine& line : rest)
         for (const Move& m : three) EXPECT_NE(line.pv[0], Board::moveToText(m));
-    EXPECT_EQ(finalLines(fen, 20, 3, three).size(), 17u);
 }
 
 // The move of a SAN text ("Qxf7#", "e8=Q", "gxh4") in the position, or empty when none of the
