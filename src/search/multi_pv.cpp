@@ -60,7 +60,7 @@ void MultiPv::start(int requested, std::size_t legalMoves) {
     const auto count =
         std::min(static_cast<std::size_t>(std::clamp(requested, 1, MAX_PV_LINES)), legalMoves);
     lines.assign(count, Line{});
-    rankScores.assign(count, {0, 0, 0});
+    rankScores.assign(count, {});
 }
 
 int MultiPv::searchIteration(SimplePVSearch& search, Board& board, int depth, PvLine& first,
@@ -71,11 +71,7 @@ int MultiPv::searchIteration(SimplePVSearch& search, Board& board, int depth, Pv
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Line& line = lines[i];
         PvLine pv;
-        Window w{-MATE_SCORE, MATE_SCORE};
-        if (depth > 5) {
-            const std::array<int, 3>& before = rankScores[i];
-            w = SimplePVSearch::aspirationWindow(before[0], before[1], before[2]);
-        }
+        Window w = SimplePVSearch::iterationWindow(depth, rankScores[i].data());
         int score = search.rootSearch(board, search.rootInfo, w.alpha, w.beta, depth, 0, &pv);
         if ((score <= w.alpha || score >= w.beta) && !search.stopNow()) {
             w = {-MATE_SCORE, MATE_SCORE};
@@ -94,8 +90,7 @@ int MultiPv::searchIteration(SimplePVSearch& search, Board& board, int depth, Pv
     }
     unparkMoves(list, counts, total);
     sortLines(list, counts);
-    for (std::size_t r = 0; r < lines.size(); ++r)
-        rankScores[r] = {lines[r].score, rankScores[r][0], rankScores[r][1]};
+    for (std::size_t r = 0; r < lines.size(); ++r) rankScores[r][depth - 1] = lines[r].score;
     first = lines[0].pv;
     window = lines[0].window;
     return lines[0].score;

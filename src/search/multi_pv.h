@@ -50,9 +50,9 @@ class MultiPv {
     void sortLines(MoveList& list, NodeCount* counts);
 
     std::vector<Line> lines;
-    // The scores of each rank in the last three completed iterations, newest first: a line's
-    // aspiration window is centred on what its rank scored before, as the first line's is.
-    std::vector<std::array<int, 3>> rankScores;
+    // The scores of each rank in the completed iterations, by iteration: a line's aspiration
+    // window is centred on what its rank scored before, as the first line's is.
+    std::vector<std::array<int, MAX_ITERATIONS + 1>> rankScores;
 };
 
 }  // namespace tessovar

@@ -133,9 +133,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         if (severalLines) {
             s = severalLines->searchIteration(*this, board, depth, line, window);
         } else {
-            if (depth > 5)
-                window = aspirationWindow(iterationScores[k - 1], iterationScores[k - 2],
-                                          iterationScores[k - 3]);
+            window = iterationWindow(depth, iterationScores);
             s = rootSearch(board, rootInfo, window.alpha, window.beta, depth, 0, &line);
             if ((s <= window.alpha || s >= window.beta) && !stopNow()) {
                 window = {-MATE_SCORE, MATE_SCORE};
@@ -183,6 +181,12 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     if (infinite) services.stop->waitUntilRequested(services.ticket);
     reportBestMove();
     return bestMove.score;
+}
+
+SimplePVSearch::Window SimplePVSearch::iterationWindow(int depth, const int* scores) {
+    if (depth <= 5) return {-MATE_SCORE, MATE_SCORE};
+    const int k = depth - 1;
+    return aspirationWindow(scores[k - 1], scores[k - 2], scores[k - 3]);
 }
 
 SimplePVSearch::Window SimplePVSearch::aspirationWindow(int last, int beforeLast, int third) {

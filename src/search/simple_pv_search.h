@@ -99,6 +99,10 @@ class SimplePVSearch {
     // iterations before it (newest first): wide where the score has been moving, the full
     // window once the score leaves the range of ordinary evaluations.
     static Window aspirationWindow(int last, int beforeLast, int third);
+    // The window the iteration of `depth` starts with, given the scores of the iterations
+    // before it (indexed from 0 for depth 1): the full one up to depth 5, then the aspiration
+    // window of the last three.
+    static Window iterationWindow(int depth, const int* scores);
     int iterativeDeepening(Board& board);
     int rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                    PvLine* line);
