@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,21 @@ std::size_t countStartingWith(const std::vector<std::string>& lines, const std::
         lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-// The search's lines with the figures that depend on the clock (time, nps) blanked.
+// The search's lines without what depends on the clock: the figures "time" and "nps" are
+// blanked, and the current-move lines, which only a search past a second and a half writes,
+// are left out.
 std::vector<std::string> withoutClock(const std::vector<std::string>& lines) {
-    static const std::regex clock(" (time|nps) [0-9]+");
     std::vector<std::string> out;
-    for (const std::string& line : lines)
-        if (line.rfind("info ", 0) == 0 || line.rfind("bestmove ", 0) == 0)
-            out.push_back(std::regex_replace(line, clock, " $1 _"));
+    for (const std::string& line : lines) {
+        if (line.rfind("info ", 0) != 0 && line.rfind("bestmove ", 0) != 0) continue;
+        if (line.rfind("info currmove ", 0) == 0) continue;
+        std::vector<std::string> words = tessovar::test::splitWords(line);
+        for (std::size_t i = 1; i < words.size(); ++i)
+            if (words[i - 1] == "time" || words[i - 1] == "nps") words[i] = "_";
+        std::string text;
+        for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+        out.push_back(text);
+    }
     return out;
 }
 
