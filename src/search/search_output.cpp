@@ -7,9 +7,9 @@ namespace tessovar {
 
 std::string SimplePVSearch::scoreText(int value, int alpha, int beta) {
     std::string text;
-    if (value > 19700)
+    if (value > MATE_TEXT_BOUND)
         text = "mate " + std::to_string((MATE_SCORE - value + 1) / 2);
-    else if (value < -19700)
+    else if (value < -MATE_TEXT_BOUND)
         text = "mate " + std::to_string((-MATE_SCORE - value) / 2);
     else
         text = "cp " + std::to_string(value);

@@ -23,6 +23,13 @@ enum HashFlag : int { LOWER_BOUND = 1, UPPER_BOUND = 2, EXACT = 4, NULL_MOVE_CUT
 
 using HashTable = TranspositionTable<unsigned int, HashData, 4>;
 
+// The table cutoff: a stored bound of at least this depth already decides the window
+// (alpha, beta), a lower bound at or above beta or an upper bound at or below alpha.
+inline bool cutsOff(const HashData& data, int depth, int alpha, int beta) {
+    return data.depth >= depth && (((data.flags & LOWER_BOUND) && data.value >= beta) ||
+                                   ((data.flags & UPPER_BOUND) && data.value <= alpha));
+}
+
 // The search's way into a table it does not own: probe, store and prefetch, with mate scores
 // kept in the table as distances from the stored node rather than from the root, so that an
 // entry reads the same at whatever ply the position comes back.

@@ -1,8 +1,8 @@
 #include "uci/benchmark.h"
 
-#include "board/line_output.h"
-#include "board/process_clock.h"
+#include "search/process_clock.h"
 #include "search/simple_pv_search.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 
 namespace tessovar {

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
+#include "uci/line_output.h"
 
 namespace tessovar {
 

@@ -62,9 +62,6 @@ class SearchAgent {
     // Releases the table at exit, once no search runs.
     void releaseHashTable();
 
-    // A search of this ticket must stop: the command loop asked for it.
-    bool stopRequested(std::uint32_t ticket) const { return stopSignal.requested(ticket); }
-
     // What a search answering the "go" of this ticket is handed: this agent's table, its stop
     // request and the protocol output.
     SearchServices servicesFor(std::uint32_t ticket) const;

@@ -8,10 +8,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "board/line_output.h"
 #include "board/tables.h"
 #include "search/multi_pv.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
+#include "uci/self_test.h"
 #include "uci/string_util.h"
 
 namespace tessovar {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/multi_pv.h"
+#include "support/board.h"
 #include "support/engine_process.h"
 #include "support/info_lines.h"
 #include "support/legal_moves.h"
@@ -15,14 +16,15 @@
 #include "uci/benchmark.h"
 
 using namespace tessovar;
+using tessovar::test::boardFromFen;
 using tessovar::test::CapturedLines;
 using tessovar::test::emptiedSearchTable;
+using tessovar::test::EngineProcess;
 using tessovar::test::faultOfLines;
+using tessovar::test::legalMoveTexts;
 using tessovar::test::newSearchObject;
 using tessovar::test::VariationLine;
 using tessovar::test::variationsByDepth;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::legalMoveTexts;
 
 namespace {
 
@@ -61,8 +63,7 @@ TEST(MultiPvLines, EveryIterationReportsTheBestDistinctLegalMovesBestFirst) {
     EngineProcess engine;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        Board board;
-        board.setFen(c.fen);
+        Board board = boardFromFen(c.fen);
         const auto output = searchOverPipes(engine, c.fen, c.lines, c.depth);
         ASSERT_FALSE(output.empty());
         const auto groups = variationsByDepth(output);
@@ -105,16 +106,14 @@ std::vector<VariationLine> finalLines(const std::string& fen, int lines, int dep
     search->multiPv = lines;
     search->excludedRootMoves = excluded;
     search->depthLimit = depth;
-    Board board;
-    board.setFen(fen);
+    Board board = boardFromFen(fen);
     search->search(board);
-    const auto groups = variationsByDepth(captured.get());
+    const auto groups = variationsByDepth(captured.all());
     return groups.empty() ? std::vector<VariationLine>{} : groups.rbegin()->second;
 }
 
 Move moveFromText(const std::string& fen, const std::string& text) {
-    Board board;
-    board.setFen(fen);
+    Board board = boardFromFen(fen);
     return tessovar::test::moveOf(board, text);
 }
 
@@ -170,8 +169,7 @@ TEST(MultiPvLines, LeftOutRootMovesAreNeverSearched) {
 // disambiguation, target square and promotion.
 std::string coordinateOfSan(const std::string& fen, std::string san) {
     while (!san.empty() && (san.back() == '+' || san.back() == '#')) san.pop_back();
-    Board board;
-    board.setFen(fen);
+    Board board = boardFromFen(fen);
     const char piece = std::isupper(static_cast<unsigned char>(san[0])) ? san[0] : 'P';
     std::string rest = piece == 'P' ? san : san.substr(1);
     char promotion = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "search/simple_pv_search.h"
+#include "support/board.h"
 #include "support/search.h"
 
 using namespace tessovar;
@@ -35,8 +36,7 @@ const char* const positions[] = {
 TEST(PlyLimit, NodeSearchesRunIntoItWithinTheirRecords) {
     for (const char* fen : positions) {
         for (const int ply : {MAX_PLY - 8, MAX_PLY - 2, MAX_PLY - 1, MAX_PLY}) {
-            Board board;
-            board.setFen(fen);
+            Board board = test::boardFromFen(fen);
             const Key key = board.getKey();
             auto s = searchNearTheLimit();
             SimplePVSearch::SearchInfo info{0, board.isInCheck(), true, emptyMove};

@@ -19,11 +19,11 @@ using tessovar::test::agentWithSmallTable;
 using tessovar::test::boardFromFen;
 using tessovar::test::CapturedLines;
 using tessovar::test::emptiedSearchTable;
+using tessovar::test::EngineProcess;
 using tessovar::test::moveOf;
 using tessovar::test::newSearchObject;
 using tessovar::test::searchToDepth;
 using tessovar::test::textOf;
-using tessovar::testing::EngineProcess;
 using namespace std::chrono_literals;
 
 namespace {
@@ -416,7 +416,7 @@ TEST(Search, FixedDepthSearchIsRepeatable) {
         CapturedLines captured;
         const NodeCount nodes = searchToDepth(fen, 6).nodes;
         std::vector<std::string> lines;
-        for (const std::string& line : captured.get()) lines.push_back(withoutClock(line));
+        for (const std::string& line : captured.all()) lines.push_back(withoutClock(line));
         return std::make_pair(nodes, lines);
     };
     const auto first = run();
@@ -470,7 +470,7 @@ TEST(Search, ReportedLinesAndPonderMovesArePlayable) {
         Board board = boardFromFen(fen);
         for (const std::string& text : moves) {
             bool found = false;
-            for (const Move& m : tessovar::testing_support::legalMoves(board)) {
+            for (const Move& m : tessovar::test::legalMoves(board)) {
                 if (Board::moveToText(m) != text) continue;
                 MoveBackup backup;
                 board.makeMove(m, backup);

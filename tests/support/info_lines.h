@@ -75,7 +75,7 @@ inline std::map<int, std::vector<VariationLine>> variationsByDepth(
 inline std::size_t playablePrefix(Board board, const std::vector<std::string>& moves) {
     std::size_t n = 0;
     for (const std::string& text : moves) {
-        if (!testing::legalMoveTexts(board).count(text)) break;
+        if (!legalMoveTexts(board).count(text)) break;
         board.playMoves(text);
         ++n;
     }
@@ -89,7 +89,7 @@ inline std::string faultOfLines(const Board& board, const std::vector<VariationL
                                 std::size_t expectedCount) {
     if (lines.size() != expectedCount)
         return std::to_string(lines.size()) + " lines, not " + std::to_string(expectedCount);
-    const std::set<std::string> legal = testing::legalMoveTexts(board);
+    const std::set<std::string> legal = legalMoveTexts(board);
     std::set<std::string> firstMoves;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const VariationLine& line = lines[i];

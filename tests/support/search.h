@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
+#include "support/captured_lines.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 
 namespace tessovar::test {
@@ -19,8 +20,7 @@ namespace tessovar::test {
 // A coordinate move ("e2e4", "e7e8q") with the given type; the promotion letter becomes the
 // piece of the colour that stands on the origin square, so the board is needed for it.
 inline Move moveOf(const Board& board, std::string_view text, int type = UNSCORED) {
-    auto square = [](std::string_view s) { return (s[0] - 'a') + 8 * (s[1] - '1'); };
-    Move m{square(text.substr(0, 2)), square(text.substr(2, 2)), EMPTY, 0, type};
+    Move m{squareFromText(text[0], text[1]), squareFromText(text[2], text[3]), EMPTY, 0, type};
     if (text.size() > 4) {
         const Color side = pieceColor[board.squareToPiece[m.from]];
         const std::string_view letters = "pnbrq";
@@ -75,27 +75,6 @@ inline SearchAgent* agentWithSmallTable(std::uint64_t megabytes = 1) {
     agent->hashTable->replacementCount = 0;
     return agent;
 }
-
-// Collects the protocol lines written in this process while it lives.
-class CapturedLines {
-  public:
-    CapturedLines() {
-        lines().clear();
-        setLineSink([](std::string_view line) { lines().emplace_back(line); });
-    }
-    CapturedLines(const CapturedLines&) = delete;
-    CapturedLines& operator=(const CapturedLines&) = delete;
-    ~CapturedLines() { setLineSink(nullptr); }
-
-    const std::vector<std::string>& get() const { return lines(); }
-    void clear() { lines().clear(); }
-
-  private:
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-};
 
 // Runs a fixed-depth search of the agent on a position, synchronously; its lines are
 // captured by the caller's CapturedLines if there is one.

@@ -24,9 +24,9 @@
 
 using namespace tessovar;
 using namespace std::chrono_literals;
-using tessovar::testing::CapturedLines;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::execute;
+using tessovar::test::CapturedLines;
+using tessovar::test::EngineProcess;
+using tessovar::test::execute;
 
 namespace {
 
@@ -283,7 +283,7 @@ TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedFo
 
 // In-process, so that a thread sanitizer sees the command loop's thread (the test's) and the
 // search threads share the agent.
-class ConcurrencyAgent : public tessovar::testing::UciSession {
+class ConcurrencyAgent : public tessovar::test::UciSession {
   protected:
     SearchAgent* agent = SearchAgent::getInstance();
 };

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "board/board.h"
+#include "support/board.h"
 #include "support/engine_process.h"
 #include "support/info_lines.h"
 
 using tessovar::Board;
+using tessovar::test::boardFromFen;
+using tessovar::test::EngineProcess;
 using tessovar::test::faultOfLines;
 using tessovar::test::variationsByDepth;
-using tessovar::testing::EngineProcess;
 using namespace std::chrono_literals;
 
 namespace {
@@ -113,8 +115,7 @@ void expectCompleteIterationsAndOneBestMove(EngineProcess& engine, const std::st
                                             const std::vector<std::string>& lines,
                                             std::size_t count) {
     ASSERT_FALSE(lines.empty());
-    Board board;
-    board.setFen(fen);
+    Board board = boardFromFen(fen);
     const auto groups = variationsByDepth(lines);
     ASSERT_FALSE(groups.empty());
     for (const auto& [depth, group] : groups)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/simple_pv_search.h"
+#include "support/board.h"
 #include "support/engine_process.h"
 #include "support/uci_session.h"
 #include "uci/search_agent.h"
@@ -23,8 +24,8 @@ void PrintTo(const SearchLimits& l, std::ostream* out) {
 }  // namespace tessovar
 
 using namespace tessovar;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::execute;
+using tessovar::test::EngineProcess;
+using tessovar::test::execute;
 
 namespace {
 
@@ -34,12 +35,11 @@ constexpr const char* BLACK_TO_MOVE =
     "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 Key keyOf(const char* fen) {
-    Board board;
-    board.setFen(fen);
+    Board board = test::boardFromFen(fen);
     return board.getKey();
 }
 
-class PositionCommand : public tessovar::testing::UciSession {
+class PositionCommand : public tessovar::test::UciSession {
   protected:
     SearchAgent* agent = SearchAgent::getInstance();
 };

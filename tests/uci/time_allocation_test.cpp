@@ -83,7 +83,7 @@ TEST(TimeAllocation, AFixedMoveTimeIgnoresTheClock) {
     EXPECT_EQ(timeToSearch(FIXED_TIME, 5000, 0, -17, 0), 5000);
 }
 
-using AgentTimeAllocation = tessovar::testing::UciSession;
+using AgentTimeAllocation = tessovar::test::UciSession;
 
 TEST_F(AgentTimeAllocation, TheSideToMoveReadsItsOwnClockOnly) {
     SearchAgent* agent = SearchAgent::getInstance();
