@@ -41,7 +41,7 @@ PEERS = [
 def benchmark_positions():
     """The positions of the tool's bench, read from the engine source so that the peers get
     exactly the same ones."""
-    path = os.path.join(ROOT, "src", "search", "benchmark.cpp")
+    path = os.path.join(ROOT, "src", "uci", "benchmark.cpp")
     with open(path) as f:
         text = f.read()
     body = text[text.index("benchmarkPositions()"):]

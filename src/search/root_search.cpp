@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "search/multi_pv.h"
 #include "search/search_internal.h"
 
 namespace tessovar {
@@ -118,6 +119,8 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         list.moves[kept++] = m;
     }
     list.size = kept;
+    if (!excludedRootMoves.empty()) leaveOutRootMoves(list, excludedRootMoves);
+    MultiPv* const severalLines = startLines();
 
     for (std::size_t i = 0; i < list.size; ++i) {
         Move& m = list.moves[i];
@@ -144,16 +147,17 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         const int k = depth - 1;
         PvLine line;
         Window window{-MATE_SCORE, MATE_SCORE};
-        if (depth > FULL_WINDOW_DEPTH)
-            window = aspirationWindow(iterationScores[k - 1], iterationScores[k - 2],
-                                      iterationScores[k - 3]);
-        int alpha = window.alpha, beta = window.beta;
-        int s = rootSearch(board, rootInfo, alpha, beta, depth, 0, &line);
-        // A score outside the aspiration window is searched again with the full window.
-        if ((s <= alpha || s >= beta) && !stopNow()) {
-            alpha = -MATE_SCORE;
-            beta = MATE_SCORE;
-            s = rootSearch(board, rootInfo, alpha, beta, depth, 0, &line);
+        int s;
+        if (severalLines) {
+            s = severalLines->searchIteration(*this, board, depth, line, window);
+        } else {
+            window = iterationWindow(depth, iterationScores);
+            s = rootSearch(board, rootInfo, window.alpha, window.beta, depth, 0, &line);
+            // A score outside the aspiration window is searched again with the full window.
+            if ((s <= window.alpha || s >= window.beta) && !stopNow()) {
+                window = {-MATE_SCORE, MATE_SCORE};
+                s = rootSearch(board, rootInfo, window.alpha, window.beta, depth, 0, &line);
+            }
         }
         iterationTimes[k] = getTimeMs() - startTime;
         if (stopNow() && depth > 1) break;
@@ -166,8 +170,12 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         line.length = playableLength(board, line);
         bestMove = line.moves[0];
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
-        reportIteration(&line, bestMove, static_cast<int>(getTimeMs() - startTime),
-                        services.table.fillPerMille(), depth, alpha, beta);
+        const int time = static_cast<int>(getTimeMs() - startTime);
+        if (severalLines)
+            severalLines->report(*this, time, services.table.fillPerMille(), depth);
+        else
+            reportIteration(&line, bestMove, time, services.table.fillPerMille(), depth,
+                            window.alpha, window.beta);
 
         int stable = 0;
         for (int j = k - 1; j >= 0 && iterationScores[j] == s; --j) ++stable;
@@ -195,6 +203,12 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     if (infinite) services.stop->waitUntilRequested(services.ticket);
     reportBestMove();
     return bestMove.score;
+}
+
+SimplePVSearch::Window SimplePVSearch::iterationWindow(int depth, const int* scores) {
+    if (depth <= FULL_WINDOW_DEPTH) return {-MATE_SCORE, MATE_SCORE};
+    const int k = depth - 1;
+    return aspirationWindow(scores[k - 1], scores[k - 2], scores[k - 3]);
 }
 
 SimplePVSearch::Window SimplePVSearch::aspirationWindow(int last, int beforeLast, int third) {

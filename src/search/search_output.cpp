@@ -27,23 +27,35 @@ std::uint64_t SimplePVSearch::nodesPerSecond(NodeCount count, std::int64_t timeM
     return static_cast<std::uint64_t>(count) * 1000 / ms;
 }
 
+std::string SimplePVSearch::depthText(int depth) {
+    return "info depth " + std::to_string(depth);
+}
+
+std::string SimplePVSearch::variationText(const PvLine& line, int score, Window window, int depth,
+                                          int time, int rank) const {
+    std::string text = depthText(depth);
+    if (rank > 0) text += " multipv " + std::to_string(rank);
+    text += " score " + scoreText(score, window.alpha, window.beta) + " time " +
+            std::to_string(time) + " nodes " + std::to_string(nodes) + " nps " +
+            std::to_string(nodesPerSecond(nodes, time)) + " pv";
+    for (int i = 0; i < line.length; ++i) {
+        text += ' ';
+        text += Board::moveToText(line.moves[i]);
+    }
+    return text;
+}
+
+std::string SimplePVSearch::nodesText(int time, int hashfull) const {
+    return "info nodes " + std::to_string(nodes) + " time " + std::to_string(time) + " nps " +
+           std::to_string(nodesPerSecond(nodes, time)) + " hashfull " + std::to_string(hashfull);
+}
+
 void SimplePVSearch::reportIteration(const PvLine* line, const Move& best, int time, int hashfull,
                                      int depth, int alpha, int beta) const {
     if (best.from == NONE || line->moves[0].from == NONE) return;
-    const std::string n = std::to_string(nodes);
-    const std::string nps = std::to_string(nodesPerSecond(nodes, time));
-    const std::string t = std::to_string(time);
-    services.writeLine("info depth " + std::to_string(depth));
-    std::string pv = "info depth " + std::to_string(depth) + " score " +
-                     scoreText(best.score, alpha, beta) + " time " + t + " nodes " + n + " nps " +
-                     nps + " pv";
-    for (int i = 0; i < line->length; ++i) {
-        pv += ' ';
-        pv += Board::moveToText(line->moves[i]);
-    }
-    services.writeLine(pv);
-    services.writeLine("info nodes " + n + " time " + t + " nps " + nps + " hashfull " +
-                       std::to_string(hashfull));
+    services.writeLine(depthText(depth));
+    services.writeLine(variationText(*line, best.score, {alpha, beta}, depth, time, 0));
+    services.writeLine(nodesText(time, hashfull));
 }
 
 void SimplePVSearch::reportCurrentMove(const Move& move, int number) const {

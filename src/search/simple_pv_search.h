@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "board/board.h"
 #include "eval/evaluator.h"
@@ -11,6 +13,8 @@
 #include "search/search_services.h"
 
 namespace tessovar {
+
+class MultiPv;
 
 // Iterations the per-search records hold; deeper "go depth" requests stop at this depth,
 // which the ply limit makes the deepest meaningful one anyway.
@@ -99,6 +103,10 @@ class SimplePVSearch {
     // iterations before it (newest first): wide where the score has been moving, the full
     // window once the score leaves the range of ordinary evaluations.
     static Window aspirationWindow(int last, int beforeLast, int third);
+    // The window the iteration of `depth` starts with, given the scores of the iterations
+    // before it (indexed from 0 for depth 1): the full one up to depth 5, then the aspiration
+    // window of the last three.
+    static Window iterationWindow(int depth, const int* scores);
     int iterativeDeepening(Board& board);
     int rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                    PvLine* line);
@@ -118,6 +126,12 @@ class SimplePVSearch {
     bool stopNow() const { return shouldStop(services.stop->requested(services.ticket)); }
     static std::string scoreText(int value, int alpha, int beta);
     static std::uint64_t nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
+    // The three lines of an iteration's report: the depth, the principal variation (with its
+    // rank among several lines when `rank` > 0) and the node count.
+    static std::string depthText(int depth);
+    std::string variationText(const PvLine& line, int score, Window window, int depth, int time,
+                              int rank) const;
+    std::string nodesText(int time, int hashfull) const;
     void reportIteration(const PvLine* line, const Move& bestMove, int time, int hashfull,
                          int depth, int alpha, int beta) const;
     void reportCurrentMove(const Move& move, int number) const;
@@ -143,6 +157,12 @@ class SimplePVSearch {
     // Set by whoever runs the search, before it starts.
     SearchServices services;
 
+    // Several principal variations (multi_pv.h). With one line the search never touches them.
+    int multiPv = 1;
+    std::vector<Move> excludedRootMoves;
+    // The records of the lines for this search, or nullptr for a one-line search.
+    MultiPv* startLines();
+
   private:
     template <bool QUIESCENCE>
     Move walkStages(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
@@ -150,6 +170,11 @@ class SimplePVSearch {
 
     int iterationScores[MAX_ITERATIONS + 1] = {};
     std::int64_t iterationTimes[MAX_ITERATIONS + 1] = {};
+    // Deleted where the type is complete, so that only the files that use the lines see it.
+    struct LinesDeleter {
+        void operator()(MultiPv* records) const;
+    };
+    std::unique_ptr<MultiPv, LinesDeleter> lines;
 };
 
 // Check extension: the moves of a node in check are searched this much deeper.

@@ -105,7 +105,7 @@ SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
 
 // The request is the one copy of the position a search makes: the thread searches on it.
 std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
-    return std::make_shared<SearchRequest>(SearchRequest{board, limits, ++lastTicket});
+    return std::make_shared<SearchRequest>(SearchRequest{board, limits, ++lastTicket, multiPv});
 }
 
 void SearchAgent::searchNow() {
@@ -164,6 +164,7 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
 
     SimplePVSearch& s = searchObject;
     s.services = servicesFor(request.ticket);
+    s.multiPv = request.multiPv;
     const SearchLimits& go = request.limits;
     switch (go.searchMode) {
         case TIMED:

@@ -22,6 +22,7 @@ struct SearchRequest {
     Board board;
     SearchLimits limits;
     std::uint32_t ticket = 0;
+    int multiPv = 1;
 };
 
 // The budget of a timed search in milliseconds: the mover's clock divided by the moves to go,
@@ -76,6 +77,8 @@ class SearchAgent {
     std::atomic<bool> searchInProgress{false};
     std::uint64_t hashSize = 128;
     int threadNumber = 1;
+    // The "MultiPV" option: how many principal variations each iteration reports.
+    int multiPv = 1;
     std::uint16_t searchGeneration = 1;
     std::unique_ptr<HashTable> hashTable;
 

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <sstream>
 
 #include "board/tables.h"
+#include "search/multi_pv.h"
 #include "uci/line_output.h"
 #include "uci/search_agent.h"
 #include "uci/self_test.h"
@@ -141,6 +143,9 @@ void Uci::setOption() {
     SearchAgent* agent = SearchAgent::getInstance();
     if (name == "Clear Hash") agent->clearHash();
     if (name == "Threads") agent->threadNumber = StringUtil::toInt(getOption("Threads").getValue());
+    if (name == "MultiPV")
+        agent->multiPv =
+            std::clamp(StringUtil::toInt(getOption("MultiPV").getValue()), 1, MAX_PV_LINES);
     if (name == "Hash") {
         // A negative size, widened to the unsigned size, would ask for an absurd table; it
         // is taken as the smallest one, like 0 and 1.
@@ -218,6 +223,7 @@ void registerOptions() {
     list.push_back(new UciOption("Threads", SPIN, threads, threads, 1, 8, ""));
     list.push_back(new UciOption("Ponder", CHECK, "true", "true"));
     list.push_back(new UciOption("Clear Hash", BUTTON, "", ""));
+    list.push_back(new UciOption("MultiPV", SPIN, "1", "1", 1, MAX_PV_LINES, ""));
     Uci::getInstance()->setOptions(list);
 }
 

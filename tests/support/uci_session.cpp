@@ -28,6 +28,7 @@ void UciSession::SetUp() {
     }
     agent->newGame();
     agent->threadNumber = 1;
+    agent->multiPv = 1;
     captured.clear();
 }
 

@@ -1,0 +1,176 @@
+// The "MultiPV" option over the protocol: its bounds, that one line is the engine's search as
+// it always was, and that several lines obey "stop", "ponderhit" and the clock. (Its place in
+// the option listing is checked with the listing.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "support/board.h"
+#include "support/engine_process.h"
+#include "support/info_lines.h"
+
+using tessovar::Board;
+using tessovar::test::boardFromFen;
+using tessovar::test::EngineProcess;
+using tessovar::test::faultOfLines;
+using tessovar::test::variationsByDepth;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* MIDDLEGAME =
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+std::size_t countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+// The search's lines without what depends on the clock: the figures "time" and "nps" are
+// blanked, and the current-move lines, which only a search past a second and a half writes,
+// are left out.
+std::vector<std::string> withoutClock(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.rfind("info ", 0) != 0 && line.rfind("bestmove ", 0) != 0) continue;
+        if (line.rfind("info currmove ", 0) == 0) continue;
+        std::vector<std::string> words = tessovar::test::splitWords(line);
+        for (std::size_t i = 1; i < words.size(); ++i)
+            if (words[i - 1] == "time" || words[i - 1] == "nps") words[i] = "_";
+        std::string text;
+        for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::vector<std::string> searchAt(EngineProcess& engine, const std::string& fen, int depth) {
+    engine.send("ucinewgame");
+    engine.send("position fen " + fen);
+    engine.send(std::string("go depth ").append(std::to_string(depth)));
+    return engine.readUntil("bestmove ", 60s);
+}
+
+// One line, whether by default, set explicitly or set back after several: the same lines and
+// node counts at fixed depth, and none of them names a rank.
+TEST(MultiPvOption, OneLineIsTheSearchWithoutTheOption) {
+    const std::vector<std::string> fens = {
+        tessovar::START_FEN, MIDDLEGAME,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
+    auto run = [&](auto setup) {
+        EngineProcess engine;
+        setup(engine);
+        std::vector<std::string> all;
+        for (const std::string& fen : fens) {
+            const auto lines = searchAt(engine, fen, 8);
+            EXPECT_FALSE(lines.empty()) << fen;
+            all.insert(all.end(), lines.begin(), lines.end());
+        }
+        return withoutClock(all);
+    };
+    const auto byDefault = run([](EngineProcess&) {});
+    for (const std::string& line : byDefault) EXPECT_EQ(line.find("multipv"), std::string::npos);
+    EXPECT_EQ(run([](EngineProcess& engine) { engine.send("setoption name MultiPV value 1"); }),
+              byDefault);
+    EXPECT_EQ(run([](EngineProcess& engine) {
+                  engine.send("setoption name MultiPV value 4");
+                  EXPECT_EQ(variationsByDepth(searchAt(engine, tessovar::START_FEN, 5)).size(), 5u);
+                  engine.send("setoption name MultiPV value 1");
+              }),
+              byDefault);
+}
+
+TEST(MultiPvOption, ValuesOutsideItsRangeAreHeldToTheBounds) {
+    struct Case {
+        const char* value;
+        std::size_t lines;
+    };
+    // The start position has 20 moves: any value from 20 up gives all of them.
+    const Case cases[] = {{"0", 0}, {"-3", 0},   {"nonsense", 0},
+                          {"2", 2}, {"257", 20}, {"99999999999", 20}};
+    EngineProcess engine;
+    for (const Case& c : cases) {
+        engine.send(std::string("setoption name MultiPV value ") + c.value);
+        const auto lines = searchAt(engine, tessovar::START_FEN, 3);
+        const auto groups = variationsByDepth(lines);
+        ASSERT_EQ(groups.size(), 3u) << c.value;
+        for (const auto& [depth, group] : groups) {
+            if (c.lines == 0) {
+                ASSERT_EQ(group.size(), 1u) << c.value;
+                EXPECT_EQ(group[0].rank, 0) << c.value;
+            } else {
+                EXPECT_EQ(faultOfLines(Board{}, group, c.lines), "") << c.value;
+            }
+        }
+    }
+}
+
+// Every reported iteration holds all its lines, the one best move is the first line's of the
+// last of them, and nothing follows it.
+void expectCompleteIterationsAndOneBestMove(EngineProcess& engine, const std::string& fen,
+                                            const std::vector<std::string>& lines,
+                                            std::size_t count) {
+    ASSERT_FALSE(lines.empty());
+    Board board = boardFromFen(fen);
+    const auto groups = variationsByDepth(lines);
+    ASSERT_FALSE(groups.empty());
+    for (const auto& [depth, group] : groups)
+        EXPECT_EQ(faultOfLines(board, group, count), "") << "depth " << depth;
+    const auto& first = groups.rbegin()->second[0];
+    EXPECT_EQ(lines.back().rfind("bestmove " + first.pv[0], 0), 0u) << lines.back();
+    engine.send("isready");
+    const auto after = engine.readUntil("readyok");
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.size(), 1u) << after.front();
+    EXPECT_EQ(countStartingWith(lines, "bestmove "), 1u);
+}
+
+TEST(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove) {
+    EngineProcess engine;
+    engine.send("setoption name MultiPV value 3");
+    engine.send(std::string("position fen ") + MIDDLEGAME);
+    // Stopped at once, at the first iteration, and in the middle of a deeper one.
+    for (const char* waitFor : {"", "info depth 7 multipv 2"}) {
+        SCOPED_TRACE(waitFor);
+        engine.send("go infinite");
+        std::vector<std::string> lines;
+        if (*waitFor) lines = engine.readUntil(waitFor, 60s);
+        engine.send("stop");
+        const auto rest = engine.readUntil("bestmove ", 10s);
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 3);
+    }
+}
+
+TEST(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
+    EngineProcess engine;
+    engine.send("setoption name MultiPV value 2");
+    engine.send(std::string("position fen ") + MIDDLEGAME);
+    engine.send("go ponder wtime 60000 btime 60000");
+    auto lines = engine.readAll(700ms);
+    EXPECT_EQ(countStartingWith(lines, "bestmove "), 0u);
+    engine.send("ponderhit");
+    const auto rest = engine.readUntil("bestmove ", 10s);
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 2);
+}
+
+TEST(MultiPvSearchControl, TimedSearchesOfSeveralLinesKeepTheirBudget) {
+    EngineProcess engine;
+    engine.send("setoption name MultiPV value 4");
+    for (const char* go : {"go movetime 300", "go wtime 4000 btime 4000"}) {
+        SCOPED_TRACE(go);
+        engine.send(std::string("position fen ") + MIDDLEGAME);
+        engine.send(go);
+        const auto start = std::chrono::steady_clock::now();
+        const auto lines = engine.readUntil("bestmove ", 10s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 4);
+    }
+}
+
+}  // namespace
