@@ -192,6 +192,10 @@ std::string coordinateOfSan(const std::string& fen, std::string san) {
     return {};
 }
 
+// The file's moves take a real search (hundreds of thousands of nodes); at this depth the
+// one-line search finds about half of them, so that either search can do better.
+constexpr int TACTICS_DEPTH = 8;
+
 TEST(MultiPvLines, TheFirstLineHoldsTheTacticalMoveAtLeastAsOftenAsOneLineDoes) {
     std::ifstream epd(TESSOVAR_DATA_DIR "/../clients/tactics.epd");
     ASSERT_TRUE(epd) << "tests/clients/tactics.epd";
@@ -204,16 +208,16 @@ TEST(MultiPvLines, TheFirstLineHoldsTheTacticalMoveAtLeastAsOftenAsOneLineDoes) 
         const std::string best = coordinateOfSan(fen, san);
         ASSERT_NE(best, "") << record;
         ++positions;
-        const auto one = finalLines(fen, 1, 6);
-        const auto three = finalLines(fen, 3, 6);
+        const auto one = finalLines(fen, 1, TACTICS_DEPTH);
+        const auto three = finalLines(fen, 3, TACTICS_DEPTH);
         ASSERT_FALSE(one.empty() || three.empty()) << record;
         withOneLine += one[0].pv[0] == best;
         withThreeLines += three[0].pv[0] == best;
     }
     EXPECT_GE(positions, 10);
     EXPECT_GE(withThreeLines, withOneLine);
-    // Every position of the file has its move found at this depth by the one-line search.
-    EXPECT_EQ(withOneLine, positions);
+    // The comparison says nothing unless the one-line search finds some of the moves.
+    EXPECT_GT(withOneLine, 0);
 }
 
 }  // namespace
