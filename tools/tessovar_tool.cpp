@@ -23,26 +23,36 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tessovar-tool key FEN\n"
-                 "       tessovar-tool perft FEN DEPTH [divide]\n"
-                 "       tessovar-tool eval FEN\n"
-                 "       tessovar-tool see FEN MOVE\n"
-                 "       tessovar-tool bench [DEPTH [HASH_MB]]\n");
+                 "usage: tessovar-tool [--chess960] key FEN\n"
+                 "       tessovar-tool [--chess960] perft FEN DEPTH [divide]\n"
+                 "       tessovar-tool [--chess960] eval FEN\n"
+                 "       tessovar-tool [--chess960] see FEN MOVE\n"
+                 "       tessovar-tool bench [DEPTH [HASH_MB]]\n"
+                 "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
+                 "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n");
     return 2;
+}
+
+// Set by a leading --chess960: every FEN the commands read is then a Chess960 position.
+bool chess960Mode = false;
+
+Board boardFromFen(const std::string& fen) {
+    Board board;
+    board.chess960 = chess960Mode;
+    board.setFen(fen);
+    return board;
 }
 
 int keyCommand(const std::vector<std::string>& args) {
     if (args.size() < 1) return usage();
-    Board board;
-    board.setFen(args[0]);
+    Board board = boardFromFen(args[0]);
     std::printf("%016" PRIx64 "\n", static_cast<std::uint64_t>(board.getKey()));
     return 0;
 }
 
 int perftCommand(const std::vector<std::string>& args) {
     if (args.size() < 2) return usage();
-    Board board;
-    board.setFen(args[0]);
+    Board board = boardFromFen(args[0]);
     const int depth = std::atoi(args[1].c_str());
     const bool divide = args.size() > 2 && args[2] == "divide";
     const auto start = processClockMicros();
@@ -71,8 +81,7 @@ const Evaluator& evaluator() {
 // side's own values per colour and the two first steps from the side to move's view.
 int evalCommand(const std::vector<std::string>& args) {
     if (args.size() < 1) return usage();
-    Board board;
-    board.setFen(args[0]);
+    Board board = boardFromFen(args[0]);
     const EvaluationTerms terms = traceEvaluation(evaluator(), board);
     const Color us = terms.sideToMove;
     const Color them = ~us;
@@ -106,8 +115,7 @@ int seeCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "see: '%s' names no move\n", text.c_str());
         return 2;
     }
-    Board board;
-    board.setFen(args[0]);
+    Board board = boardFromFen(args[0]);
     std::printf("%d\n", evaluator().staticExchange(board, Move{from, to, EMPTY, 0, UNSCORED}));
     return 0;
 }
@@ -133,8 +141,13 @@ int benchCommand(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     initTables();
-    const std::string command = argv[1];
-    std::vector<std::string> args(argv + 2, argv + argc);
+    int first = 1;
+    if (std::strcmp(argv[first], "--chess960") == 0) {
+        chess960Mode = true;
+        if (++first == argc) return usage();
+    }
+    const std::string command = argv[first];
+    std::vector<std::string> args(argv + first + 1, argv + argc);
     if (command == "key") return keyCommand(args);
     if (command == "perft") return perftCommand(args);
     if (command == "eval") return evalCommand(args);

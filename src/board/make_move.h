@@ -47,12 +47,17 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
     b.gamePhase = gamePhase;
     b.whiteKingSideCastle = b.whiteQueenSideCastle = false;
     b.blackKingSideCastle = b.blackQueenSideCastle = false;
+    b.chess960Castling = false;
 
     if (captured == EMPTY) {
         b.capturedPiece = EMPTY;
         b.capturedSquare = NONE;
         b.hasCapture = false;
         ++fiftyMoveCounter;
+    } else if (captured == makePiece[us][ROOK] && piece == makePiece[us][KING] && chess960)
+        [[unlikely]] {
+        makeChess960Castling(from, to, b);
+        return;
     } else {
         removePiece(captured, to);
         key ^= pieceSquareKeys[captured][to];
@@ -83,7 +88,8 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
         if (piece == makePiece[us][KING]) {
             for (int wing = 0; wing < 2; ++wing) {
                 const Square kingTo = wing == 0 ? home + 2 : home - 2;
-                if (from != home || to != kingTo) continue;
+                // In Chess960 the king's two-square move is not castling.
+                if (from != home || to != kingTo || chess960) continue;
                 const Piece rook = makePiece[us][ROOK];
                 const Square rookFrom = detail::rookHome[us][wing],
                              rookTo = detail::rookCastled[us][wing];
@@ -97,14 +103,14 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
             }
             castleRights[us] = 0;
         } else if (piece == makePiece[us][ROOK]) {
-            if (from == detail::rookHome[us][1]) castleRights[us] &= ~2;
-            if (from == detail::rookHome[us][0]) castleRights[us] &= ~1;
+            if (from == castlingRook[us][1]) castleRights[us] &= ~2;
+            if (from == castlingRook[us][0]) castleRights[us] &= ~1;
         }
     }
 
     if (!hasCastled[them] && castleRights[them] != 0 && captured == makePiece[them][ROOK]) {
-        if (to == detail::rookHome[them][1]) castleRights[them] &= ~2;
-        if (to == detail::rookHome[them][0]) castleRights[them] &= ~1;
+        if (to == castlingRook[them][1]) castleRights[them] &= ~2;
+        if (to == castlingRook[them][0]) castleRights[them] &= ~1;
     }
 
     const int rightsAfter = castleRights[WHITE] * 4 + castleRights[BLACK];
@@ -142,6 +148,10 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
 }
 
 inline void Board::unmakeMove(const MoveBackup& b) {
+    if (b.chess960Castling) [[unlikely]] {
+        unmakeChess960Castling(b);
+        return;
+    }
     if (b.hasPromotion) {
         removePiece(squareToPiece[b.to], b.to);
         putPiece(b.movingPiece, b.from);
