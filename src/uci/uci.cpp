@@ -139,6 +139,9 @@ void Uci::setOption() {
     }
     SearchAgent* agent = SearchAgent::getInstance();
     if (name == "Clear Hash") agent->clearHash();
+    // Positions read from here on take their castling fields and castling moves in the
+    // Chess960 forms.
+    if (name == "UCI_Chess960") agent->board.chess960 = getOption(name).getValue() == "true";
     if (name == "Threads") agent->threadNumber = StringUtil::toInt(getOption("Threads").getValue());
     if (name == "Hash") {
         // A negative size, widened to the unsigned size, would ask for an absurd table; it
@@ -216,6 +219,7 @@ void registerOptions() {
     list.push_back(new UciOption("Threads", SPIN, threads, threads, 1, 8, ""));
     list.push_back(new UciOption("Ponder", CHECK, "true", "true"));
     list.push_back(new UciOption("Clear Hash", BUTTON, "", ""));
+    list.push_back(new UciOption("UCI_Chess960", CHECK, "false", "false"));
     Uci::getInstance()->setOptions(list);
 }
 

@@ -82,6 +82,7 @@ void UciSession::SetUp() {
         agent->hashSize = 128;
         agent->createHashTable();
     }
+    agent->board.chess960 = false;
     agent->newGame();
     agent->threadNumber = 1;
     captured.clear();

@@ -20,7 +20,7 @@ std::vector<std::string> answersTo(const std::vector<std::string>& commands) {
 
 TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     const auto lines = answersTo({"uci"});
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], "Tessovar. Chess engine written by Ostvane. ");
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
     EXPECT_EQ(lines[2], "id author Ostvane");
@@ -28,7 +28,8 @@ TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     EXPECT_EQ(lines[4].rfind("option name Threads type spin default ", 0), 0u);
     EXPECT_EQ(lines[5], "option name Ponder type check default true");
     EXPECT_EQ(lines[6], "option name Clear Hash type button ");
-    EXPECT_EQ(lines[7], "uciok");
+    EXPECT_EQ(lines[7], "option name UCI_Chess960 type check default false");
+    EXPECT_EQ(lines[8], "uciok");
 }
 
 TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
@@ -63,11 +64,11 @@ TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
 
 TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
     const auto lines = answersTo({"uci ", "isready", "isready now"});
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
-    EXPECT_EQ(lines[7], "uciok");
-    EXPECT_EQ(lines[8], "readyok");
+    EXPECT_EQ(lines[8], "uciok");
     EXPECT_EQ(lines[9], "readyok");
+    EXPECT_EQ(lines[10], "readyok");
 }
 
 TEST(CommandLoop, QuitEndsTheLoopAndTheProgramWithStatusZero) {
