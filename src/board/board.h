@@ -157,8 +157,11 @@ class Board {
 
   private:
     void readChess960Castling(std::string_view field);
-    void makeChess960Castling(Square kingFrom, Square rookFrom, MoveBackup& b);
-    void unmakeChess960Castling(const MoveBackup& b);
+    // The inline make and unmake pass these the squares only, never the backup: a backup
+    // whose address escaped could no longer be kept in registers in the callers' move loops.
+    void completeChess960Castling(Square kingFrom, Square rookFrom);
+    // Puts king and rook back; unmakeMove restores the rest as after any move.
+    void unmakeChess960Castling(Square kingFrom, Square rookFrom);
 
     void generatePieceMoves(MoveIterator& it, Bitboard pieces, Bitboard targets,
                             PieceType type) const;

@@ -110,62 +110,34 @@ void Board::generateChess960CastleMoves(MoveIterator& it, Color side) const {
             it.add(kingSquare(side), castlingRook[side][wing], EMPTY, CASTLING);
 }
 
-// makeMove has saved everything but what a castling move alone changes. King and rook are
-// lifted before either is put down: either may land on the other's square.
-void Board::makeChess960Castling(Square kingFrom, Square rookFrom, MoveBackup& b) {
-    const Color us = sideToMove, them = ~us;
+// makeMove has taken the rook off as a capture and put the king on the rook's square, keys
+// included; the king and the rook go on to their castled squares here, and the rest (rights,
+// side, counters) is makeMove's as for any king move.
+void Board::completeChess960Castling(Square kingFrom, Square rookFrom) {
+    const Color us = sideToMove;
     const int wing = rookFrom > kingFrom ? KING_SIDE : QUEEN_SIDE;
     const Square base = backRankBase(us);
     const Square kingTo = base + castledKingFile[wing], rookTo = base + castledRookFile[wing];
     const Piece king = makePiece[us][KING], rook = makePiece[us][ROOK];
 
-    b.chess960Castling = true;
-    b.hasCapture = b.hasPromotion = false;
-    b.capturedPiece = EMPTY;
-    b.capturedSquare = NONE;
-
-    removePiece(king, kingFrom);
-    removePiece(rook, rookFrom);
-    putPiece(king, kingTo);
+    movePiece(king, rookFrom, kingTo);
     putPiece(rook, rookTo);
-    key ^= pieceSquareKeys[king][kingFrom] ^ pieceSquareKeys[king][kingTo] ^
-           pieceSquareKeys[rook][rookFrom] ^ pieceSquareKeys[rook][rookTo];
-
-    key ^= castleKey(castleRights);
-    castleRights[us] = 0;
-    key ^= castleKey(castleRights);
+    key ^= pieceSquareKeys[king][rookFrom] ^ pieceSquareKeys[king][kingTo] ^
+           pieceSquareKeys[rook][rookTo];
     hasCastled[us] = true;
-
-    if (enPassant != NONE) key ^= enPassantKeys[fileOf[enPassant]];
-    enPassant = NONE;
-    ++fiftyMoveCounter;
-
-    sideToMove = them;
-    key ^= sideKeys[us] ^ sideKeys[them];
-    ++moveCounter;
-    historyAt(moveCounter) = key;
 }
 
-void Board::unmakeChess960Castling(const MoveBackup& b) {
+void Board::unmakeChess960Castling(Square kingFrom, Square rookFrom) {
     const Color us = ~sideToMove;
-    const int wing = b.to > b.from ? KING_SIDE : QUEEN_SIDE;
+    const int wing = rookFrom > kingFrom ? KING_SIDE : QUEEN_SIDE;
     const Square base = backRankBase(us);
     const Piece king = makePiece[us][KING], rook = makePiece[us][ROOK];
 
     removePiece(king, base + castledKingFile[wing]);
     removePiece(rook, base + castledRookFile[wing]);
-    putPiece(king, b.from);
-    putPiece(rook, b.to);
+    putPiece(king, kingFrom);
+    putPiece(rook, rookFrom);
     hasCastled[us] = false;
-
-    castleRights[WHITE] = b.castleRights[WHITE];
-    castleRights[BLACK] = b.castleRights[BLACK];
-    enPassant = b.enPassant;
-    fiftyMoveCounter = b.fiftyMoveCounter;
-    gamePhase = b.gamePhase;
-    --moveCounter;
-    sideToMove = us;
-    key = b.key;
 }
 
 }  // namespace tessovar

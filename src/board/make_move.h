@@ -54,10 +54,6 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
         b.capturedSquare = NONE;
         b.hasCapture = false;
         ++fiftyMoveCounter;
-    } else if (captured == makePiece[us][ROOK] && piece == makePiece[us][KING] && chess960)
-        [[unlikely]] {
-        makeChess960Castling(from, to, b);
-        return;
     } else {
         removePiece(captured, to);
         key ^= pieceSquareKeys[captured][to];
@@ -86,6 +82,18 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
     if (!hasCastled[us] && castleRights[us] != 0) {
         const int home = us == WHITE ? E1 : E8;
         if (piece == makePiece[us][KING]) {
+            // Chess960 castling, the king taking its own rook: above, the rook came off as if
+            // captured and the king went to its square. Both go on to their castled squares,
+            // and the backup holds no capture. (Testing the mode first costs standard chess
+            // the least.)
+            if (chess960 && captured == makePiece[us][ROOK]) [[unlikely]] {
+                b.chess960Castling = true;
+                b.hasCapture = false;
+                b.capturedPiece = EMPTY;
+                b.capturedSquare = NONE;
+                fiftyMoveCounter = b.fiftyMoveCounter + 1;
+                completeChess960Castling(from, to);
+            }
             for (int wing = 0; wing < 2; ++wing) {
                 const Square kingTo = wing == 0 ? home + 2 : home - 2;
                 // In Chess960 the king's two-square move is not castling.
@@ -149,10 +157,8 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
 
 inline void Board::unmakeMove(const MoveBackup& b) {
     if (b.chess960Castling) [[unlikely]] {
-        unmakeChess960Castling(b);
-        return;
-    }
-    if (b.hasPromotion) {
+        unmakeChess960Castling(b.from, b.to);
+    } else if (b.hasPromotion) {
         removePiece(squareToPiece[b.to], b.to);
         putPiece(b.movingPiece, b.from);
     } else {
