@@ -177,8 +177,10 @@ void Board::playMoves(std::string_view text) {
                     break;
             }
         }
+        const Move move{from, to, promotion, 0, UNSCORED};
+        if (chess960 && !isChess960MoveSafe(move)) return;
         MoveBackup backup;
-        makeMove(Move{from, to, promotion, 0, UNSCORED}, backup);
+        makeMove(move, backup);
     }
 }
 

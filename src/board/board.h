@@ -74,6 +74,9 @@ class Board {
     // Chess960: wing 0 is the king side, 1 the queen side (rights bit 1 << wing).
     bool canCastleChess960(Color c, int wing) const;
     bool isChess960CastlingValid(const Move& m) const;
+    // False for a king taking its own rook that may not castle: made, it would put the king
+    // on an occupied square.
+    bool isChess960MoveSafe(const Move& m) const;
     bool isMoveValid(const Move& m) const;
     bool isDraw() const;
 

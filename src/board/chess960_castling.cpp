@@ -104,6 +104,13 @@ bool Board::isChess960CastlingValid(const Move& m) const {
     return m.to == castlingRook[us][wing] && canCastleChess960(us, wing);
 }
 
+bool Board::isChess960MoveSafe(const Move& m) const {
+    const Color us = sideToMove;
+    const bool kingTakesRook =
+        squareToPiece[m.from] == makePiece[us][KING] && squareToPiece[m.to] == makePiece[us][ROOK];
+    return !kingTakesRook || isChess960CastlingValid(m);
+}
+
 void Board::generateChess960CastleMoves(MoveIterator& it, Color side) const {
     for (int wing : {KING_SIDE, QUEEN_SIDE})
         if (canCastleChess960(side, wing))

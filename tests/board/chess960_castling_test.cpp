@@ -154,6 +154,13 @@ TEST(Chess960Castling, IsTheKingTakingItsRookAndTheTwoSquareMoveIsNot) {
     EXPECT_EQ(stepped.squareToPiece[H1], WHITE_ROOK);
     EXPECT_EQ(stepped.squareToPiece[F1], EMPTY);
     EXPECT_FALSE(stepped.hasCastled[WHITE]);
+
+    // A king taking its rook where it may not castle ends the list, like any token that names
+    // no move: made, it would put two pieces on one square.
+    Board blocked = chess960Board(START_FEN);
+    const Board start = blocked;
+    blocked.playMoves("e1h1 e7e5");
+    EXPECT_TRUE(sameBoard(start, blocked));
 }
 
 // A castling rook that moves or is taken loses its own right and no other; the outer rooks,
