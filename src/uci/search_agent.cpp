@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <system_error>
 
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
+#include "uci/line_output.h"
 
 namespace tessovar {
 
@@ -70,11 +71,7 @@ void SearchAgent::newGame() {
     board.setStartPosition();
     searchGeneration = 0;
     hashTable->clear();
-    searchMode = TIMED;
-    whiteTime = whiteIncrement = blackTime = blackIncrement = 0;
-    depth = 5;
-    movesToGo = 0;
-    moveTime = 0;
+    limits = SearchLimits{};
 }
 
 // Interfaces send "position fen FEN moves ..." whenever a game started from a set-up position;
@@ -92,45 +89,38 @@ void SearchAgent::setMovesPosition(const std::string& text) {
 void SearchAgent::runPerft() {
     writeLine("info Executing perft...");
     auto counter = std::make_unique<SimplePVSearch>();
+    counter->services.writeLine = writeLine;
     Board position = board;
-    const std::uint64_t count = counter->perft(position, depth, 1);
+    const std::uint64_t count = counter->perft(position, limits.depth, 1);
     writeLine("info Finished perft: " + std::to_string(count));
 }
 
 std::int64_t SearchAgent::timeToSearch() const {
-    const bool white = board.sideToMove == WHITE;
-    return tessovar::timeToSearch(searchMode, moveTime, white ? whiteTime : blackTime,
-                                  white ? whiteIncrement : blackIncrement, movesToGo);
+    return tessovar::timeToSearch(limits, board.sideToMove);
 }
 
-SearchRequest SearchAgent::makeRequest() {
-    SearchRequest request;
-    request.board = board;
-    request.searchMode = searchMode;
-    request.whiteTime = whiteTime;
-    request.whiteIncrement = whiteIncrement;
-    request.blackTime = blackTime;
-    request.blackIncrement = blackIncrement;
-    request.depth = depth;
-    request.movesToGo = movesToGo;
-    request.moveTime = moveTime;
-    request.ticket = ++lastTicket;
-    return request;
+SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
+    return SearchServices{table(), &stopSignal, ticket, writeLine};
+}
+
+// The request is the one copy of the position a search makes: the thread searches on it.
+std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
+    return std::make_shared<SearchRequest>(SearchRequest{board, limits, ++lastTicket});
 }
 
 void SearchAgent::searchNow() {
     finishSearches();
-    searchThreadMain(makeRequest());
+    searchThreadMain(*makeRequest());
 }
 
 void SearchAgent::startSearch() {
     reapFinishedThreads();
-    const SearchRequest request = makeRequest();
+    const std::shared_ptr<SearchRequest> request = makeRequest();
 
     auto finished = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread thread([this, request, finished] {
-            searchThreadMain(request);
+            searchThreadMain(*request);
             finished->store(true);
         });
         threads.push_back({std::move(thread), finished});
@@ -140,21 +130,12 @@ void SearchAgent::startSearch() {
         // stopSearch so that it also wakes an earlier search holding its best move; that one
         // holds the lock this search is about to wait for.
         stopSearch();
-        searchThreadMain(request);
+        searchThreadMain(*request);
     }
 }
 
 void SearchAgent::stopSearch() {
-    {
-        std::lock_guard<std::mutex> lock(stopMutex);
-        stopTicket.store(lastTicket);
-    }
-    stopSignal.notify_all();
-}
-
-void SearchAgent::waitUntilStopRequested(std::uint32_t ticket) {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    stopSignal.wait(lock, [&] { return stopRequested(ticket); });
+    stopSignal.requestUpTo(lastTicket);
 }
 
 void SearchAgent::finishSearches() {
@@ -175,30 +156,27 @@ void SearchAgent::reapFinishedThreads() {
     }
 }
 
-void SearchAgent::searchThreadMain(const SearchRequest& request) {
+void SearchAgent::searchThreadMain(SearchRequest& request) {
     std::lock_guard<std::mutex> lock(searchMutex);
     searchInProgress.store(true);
     ++searchGeneration;
     hashTable->replacementCount = 0;
 
     SimplePVSearch& s = searchObject;
-    s.ticket = request.ticket;
-    switch (request.searchMode) {
+    s.services = servicesFor(request.ticket);
+    const SearchLimits& go = request.limits;
+    switch (go.searchMode) {
         case TIMED:
-        case FIXED_TIME: {
-            const bool white = request.board.sideToMove == WHITE;
+        case FIXED_TIME:
             s.fixedDepth = false;
             s.infinite = false;
             s.depthLimit = 80;
-            s.timeLimit = tessovar::timeToSearch(
-                request.searchMode, request.moveTime, white ? request.whiteTime : request.blackTime,
-                white ? request.whiteIncrement : request.blackIncrement, request.movesToGo);
+            s.timeLimit = tessovar::timeToSearch(go, request.board.sideToMove);
             break;
-        }
         case FIXED_DEPTH:
             s.fixedDepth = true;
             s.infinite = false;
-            s.depthLimit = request.depth;
+            s.depthLimit = go.depth;
             break;
         case MOVES_TO_GO:
         case SEARCH_MOVES:
@@ -211,9 +189,15 @@ void SearchAgent::searchThreadMain(const SearchRequest& request) {
             s.depthLimit = 80;
             break;
     }
-    Board position = request.board;
-    s.search(position);
+    s.search(request.board);
     searchInProgress.store(false);
+}
+
+std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove) {
+    const bool white = sideToMove == WHITE;
+    return timeToSearch(limits.searchMode, limits.moveTime,
+                        white ? limits.whiteTime : limits.blackTime,
+                        white ? limits.whiteIncrement : limits.blackIncrement, limits.movesToGo);
 }
 
 std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,

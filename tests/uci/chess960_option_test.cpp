@@ -9,9 +9,9 @@
 #include "support/engine_process.h"
 #include "support/text.h"
 
+using tessovar::test::EngineProcess;
 using tessovar::test::isNumberLine;
 using tessovar::test::startsWith;
-using tessovar::testing::EngineProcess;
 
 namespace {
 
