@@ -65,6 +65,18 @@ std::string placementProblem(std::string_view placement) {
 
 // The letters in the order FEN gives them, which is also the only order the board reads
 // right: it looks for "KQ" and "kq" as pairs.
+// Chess960 rights: KQkq for the outermost rooks, or the files of the rooks, each at most once.
+bool isChess960CastlingField(std::string_view field) {
+    if (field == "-") return true;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        const bool letter =
+            std::string_view("KQkqABCDEFGHabcdefgh").find(c) != std::string_view::npos;
+        if (!letter || field.find(c, i + 1) != std::string_view::npos) return false;
+    }
+    return !field.empty();
+}
+
 bool isCastlingField(std::string_view field) {
     if (field == "-") return true;
     std::size_t next = 0;
@@ -85,7 +97,7 @@ bool isCounter(std::string_view field) {
 
 }  // namespace
 
-std::string fenProblem(std::string_view fen) {
+std::string fenProblem(std::string_view fen, bool chess960) {
     const std::vector<std::string_view> fields = split(fen, ' ');
     for (std::string_view field : fields)
         if (field.empty())
@@ -97,7 +109,10 @@ std::string fenProblem(std::string_view fen) {
     if (std::string problem = placementProblem(fields[0]); !problem.empty()) return problem;
     if (fields[1] != "w" && fields[1] != "b")
         return "the side to move " + quoted(fields[1]) + " is neither w nor b";
-    if (!isCastlingField(fields[2]))
+    if (chess960 && !isChess960CastlingField(fields[2]))
+        return "the castling field " + quoted(fields[2]) +
+               " is neither - nor distinct letters of KQkq and the files A-H, a-h";
+    if (!chess960 && !isCastlingField(fields[2]))
         return "the castling field " + quoted(fields[2]) +
                " is neither - nor letters of KQkq in that order";
     const std::string_view ep = fields[3];
@@ -113,14 +128,14 @@ std::string fenProblem(std::string_view fen) {
     return "";
 }
 
-std::string fenArgument(const std::vector<std::string>& args, std::size_t at) {
+std::string fenArgument(const std::vector<std::string>& args, std::size_t at, bool chess960) {
     if (args.size() <= at) throw Refusal("no FEN given");
     const std::string& fen = args[at];
     if (fen.find(' ') == std::string::npos && args.size() > at + 1 &&
         (args[at + 1] == "w" || args[at + 1] == "b"))
         throw Refusal("the FEN " + quoted(fen) + " " + args[at + 1] +
                       " ... arrives as several arguments: put the whole FEN in quotes");
-    if (std::string problem = fenProblem(fen); !problem.empty()) throw Refusal(problem);
+    if (std::string problem = fenProblem(fen, chess960); !problem.empty()) throw Refusal(problem);
     return fen;
 }
 

@@ -20,12 +20,14 @@ class Refusal : public std::runtime_error {
 
 // What is wrong with the FEN, or an empty string when it is fit for the tool: eight ranks of
 // eight squares, one king a side, no pawn on the first or last rank, and side, castling and
-// en-passant fields that parse; the two move counters may be left out.
-std::string fenProblem(std::string_view fen);
+// en-passant fields that parse; the two move counters may be left out. A Chess960 castling
+// field may also name rooks by their files (X-FEN and Shredder-FEN).
+std::string fenProblem(std::string_view fen, bool chess960 = false);
 
 // The FEN at args[at], refused when missing or unfit. A FEN typed without quotes reaches the
 // tool as several arguments; that is recognised and answered with a request to quote it.
-std::string fenArgument(const std::vector<std::string>& args, std::size_t at);
+std::string fenArgument(const std::vector<std::string>& args, std::size_t at,
+                        bool chess960 = false);
 
 // A decimal number from low to high; `what` names it in the refusal.
 int numberArgument(std::string_view text, std::string_view what, int low, int high);

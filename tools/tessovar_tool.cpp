@@ -30,28 +30,34 @@ constexpr int MAX_BENCH_DEPTH = 100;
 constexpr int MAX_HASH_MEGABYTES = sizeof(void*) < 8 ? 1024 : 4096;
 
 const char* const USAGE =
-    "usage: tessovar-tool key FEN\n"
-    "       tessovar-tool perft FEN DEPTH [divide]\n"
-    "       tessovar-tool eval FEN\n"
-    "       tessovar-tool see FEN MOVE\n"
+    "usage: tessovar-tool [--chess960] key FEN\n"
+    "       tessovar-tool [--chess960] perft FEN DEPTH [divide]\n"
+    "       tessovar-tool [--chess960] eval FEN\n"
+    "       tessovar-tool [--chess960] see FEN MOVE\n"
     "       tessovar-tool bench [DEPTH [HASH_MB]]\n"
-    "A FEN is one argument: put it in quotes.\n";
+    "A FEN is one argument: put it in quotes.\n"
+    "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
+    "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n";
+
+// Set by a leading --chess960: every FEN the commands read is then a Chess960 position.
+bool chess960Mode = false;
 
 Board boardFrom(const std::string& fen) {
     Board board;
+    board.chess960 = chess960Mode;
     board.setFen(fen);
     return board;
 }
 
 int keyCommand(const std::vector<std::string>& args) {
-    Board board = boardFrom(tool::fenArgument(args, 0));
+    Board board = boardFrom(tool::fenArgument(args, 0, chess960Mode));
     tool::noMoreArguments(args, 1);
     std::printf("%016" PRIx64 "\n", static_cast<std::uint64_t>(board.getKey()));
     return 0;
 }
 
 int perftCommand(const std::vector<std::string>& args) {
-    Board board = boardFrom(tool::fenArgument(args, 0));
+    Board board = boardFrom(tool::fenArgument(args, 0, chess960Mode));
     if (args.size() < 2) throw Refusal("no depth given");
     const int depth = tool::numberArgument(args[1], "depth", 1, MAX_PERFT_DEPTH);
     if (args.size() > 2 && args[2] != "divide")
@@ -83,7 +89,7 @@ const Evaluator& evaluator() {
 // The first line is the score alone, so that scripts can read it; the terms follow, each
 // side's own values per colour and the two first steps from the side to move's view.
 int evalCommand(const std::vector<std::string>& args) {
-    const Board board = boardFrom(tool::fenArgument(args, 0));
+    const Board board = boardFrom(tool::fenArgument(args, 0, chess960Mode));
     tool::noMoreArguments(args, 1);
     const EvaluationTerms terms = traceEvaluation(evaluator(), board);
     const Color us = terms.sideToMove;
@@ -105,7 +111,7 @@ int evalCommand(const std::vector<std::string>& args) {
 }
 
 int seeCommand(const std::vector<std::string>& args) {
-    const Board board = boardFrom(tool::fenArgument(args, 0));
+    const Board board = boardFrom(tool::fenArgument(args, 0, chess960Mode));
     if (args.size() < 2) throw Refusal("no move given");
     const Move move = tool::legalMove(board, args[1]);
     tool::noMoreArguments(args, 2);
@@ -146,15 +152,21 @@ int run(const std::string& command, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "";
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--chess960") {
+        chess960Mode = true;
+        ++first;
+    }
+    const std::string command = argc > first ? argv[first] : "";
     if (command == "help" || command == "--help" || command == "-h") {
         std::fputs(USAGE, stdout);
         return 0;
     }
     initTables();
     try {
-        if (argc < 2) throw Refusal("no command (key, perft, eval, see, bench; help lists them)");
-        return run(command, std::vector<std::string>(argv + 2, argv + argc));
+        if (argc <= first)
+            throw Refusal("no command (key, perft, eval, see, bench; help lists them)");
+        return run(command, std::vector<std::string>(argv + first + 1, argv + argc));
     } catch (const Refusal& refusal) {
         std::fprintf(stderr, "tessovar-tool%s%s: %s\n", command.empty() ? "" : " ", command.c_str(),
                      refusal.what());

@@ -21,11 +21,12 @@ bool Board::isMoveValid(const Move& m) const {
     const Color us = pieceColor[piece];
     if (us != sideToMove) return false;
     const Piece target = squareToPiece[m.to];
-    if (pieceColor[target] == us) return false;
+    if (pieceColor[target] == us) return chess960 && isChess960CastlingValid(m);
     const Bitboard to = squareBit[m.to];
     const Bitboard occ = occupied();
     switch (pieceType[piece]) {
         case KING:
+            if (chess960) return (kingAttacks[m.from] & to) != 0;
             if ((m.from == E1 && m.to == G1) || (m.from == E8 && m.to == G8))
                 return canCastle(sideToMove, 1);
             if ((m.from == E1 && m.to == C1) || (m.from == E8 && m.to == C8))

@@ -63,6 +63,7 @@ void Board::setFen(std::string_view text) {
     colorBitboards[COLOR_NONE] = ALL_SQUARES;
     castleRights[WHITE] = castleRights[BLACK] = castleRights[COLOR_NONE] = 0;
     hasCastled[WHITE] = hasCastled[BLACK] = false;
+    std::copy(&detail::rookHome[0][0], &detail::rookHome[0][0] + 4, &castlingRook[0][0]);
     enPassant = NONE;
 
     // The groups are ranks 8 down to 1, each read from its last character to its first, with
@@ -106,6 +107,7 @@ void Board::setFen(std::string_view text) {
         if (squareToPiece[base + 7] != makePiece[c][ROOK]) castleRights[c] &= ~1;
         if (squareToPiece[base + 0] != makePiece[c][ROOK]) castleRights[c] &= ~2;
     }
+    if (chess960) readChess960Castling(castling);
 
     // The field names the square behind the pawn; the board keeps the pawn's own square. Only
     // a square a double step can have produced, with the opponent's pawn in front of it and
@@ -169,8 +171,10 @@ void Board::playMoves(std::string_view text) {
                     break;
             }
         }
+        const Move move{from, to, promotion, 0, UNSCORED};
+        if (chess960 && !isChess960MoveSafe(move)) return;
         MoveBackup backup;
-        makeMove(Move{from, to, promotion, 0, UNSCORED}, backup);
+        makeMove(move, backup);
     }
 }
 

@@ -16,6 +16,7 @@ struct MoveBackup {
     bool whiteQueenSideCastle = false;
     bool blackKingSideCastle = false;
     bool blackQueenSideCastle = false;
+    bool chess960Castling = false;
     bool hasCapture = false;
     bool hasPromotion = false;
     Key key = 0;
@@ -69,6 +70,12 @@ class Board {
     bool isInCheck() const { return isPieceAttacked(sideToMove, KING); }
     bool isNotLegal() const { return isPieceAttacked(~sideToMove, KING); }
     bool canCastle(Color c, int wing) const;
+    // Chess960: wing 0 is the king side, 1 the queen side (rights bit 1 << wing).
+    bool canCastleChess960(Color c, int wing) const;
+    bool isChess960CastlingValid(const Move& m) const;
+    // False for a king taking its own rook that may not castle: made, it would put the king
+    // on an occupied square.
+    bool isChess960MoveSafe(const Move& m) const;
     bool isMoveValid(const Move& m) const;
     bool isDraw() const;
     // A pawn leaving its file for an empty square while an en-passant square is set: of the
@@ -90,6 +97,7 @@ class Board {
     void generateQueenMoves(MoveIterator& it, Color side, Bitboard targets) const;
     void generateKingMoves(MoveIterator& it, Color side, Bitboard targets) const;
     void generateCastleMoves(MoveIterator& it, Color side) const;
+    void generateChess960CastleMoves(MoveIterator& it, Color side) const;
     void generateEvasions(MoveIterator& it, Color side) const;
     void generateAllMoves(MoveIterator& it, Color side) const;
 
@@ -108,6 +116,16 @@ class Board {
     int moveCounter;
     int fiftyMoveCounter;
     int gamePhase;
+
+    // Chess960 mode is set before setFen, which reads the castling field by it and leaves it
+    // as it is; castling is then the king taking its own rook. castlingRook holds, by colour
+    // and wing (0 king side, 1 queen side), the rook a right names: the corner rooks in
+    // standard chess. In Chess960 the squares castling needs empty and the king's path that
+    // must be safe are fixed while the right lasts, so setFen works them out once.
+    bool chess960 = false;
+    Square castlingRook[2][2];
+    Bitboard castlingEmpty[2][2];
+    Bitboard castlingKingPath[2][2];
 
     Key& historyAt(int counter) {
         return keyHistory[static_cast<unsigned>(counter) & (KEY_HISTORY_SIZE - 1)];
@@ -147,6 +165,13 @@ class Board {
     }
 
   private:
+    void readChess960Castling(std::string_view field);
+    // The inline make and unmake pass these the squares only, never the backup: a backup
+    // whose address escaped could no longer be kept in registers in the callers' move loops.
+    void completeChess960Castling(Square kingFrom, Square rookFrom);
+    // Puts king and rook back; unmakeMove restores the rest as after any move.
+    void unmakeChess960Castling(Square kingFrom, Square rookFrom);
+
     void generatePieceMoves(MoveIterator& it, Bitboard pieces, Bitboard targets,
                             PieceType type) const;
 };

@@ -47,6 +47,7 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
     b.gamePhase = gamePhase;
     b.whiteKingSideCastle = b.whiteQueenSideCastle = false;
     b.blackKingSideCastle = b.blackQueenSideCastle = false;
+    b.chess960Castling = false;
 
     if (captured == EMPTY) {
         b.capturedPiece = EMPTY;
@@ -81,9 +82,22 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
     if (!hasCastled[us] && castleRights[us] != 0) {
         const int home = us == WHITE ? E1 : E8;
         if (piece == makePiece[us][KING]) {
+            // Chess960 castling, the king taking its own rook: above, the rook came off as if
+            // captured and the king went to its square. Both go on to their castled squares,
+            // and the backup holds no capture. (Testing the mode first costs standard chess
+            // the least.)
+            if (chess960 && captured == makePiece[us][ROOK]) [[unlikely]] {
+                b.chess960Castling = true;
+                b.hasCapture = false;
+                b.capturedPiece = EMPTY;
+                b.capturedSquare = NONE;
+                fiftyMoveCounter = b.fiftyMoveCounter + 1;
+                completeChess960Castling(from, to);
+            }
             for (int wing = 0; wing < 2; ++wing) {
                 const Square kingTo = wing == 0 ? home + 2 : home - 2;
-                if (from != home || to != kingTo) continue;
+                // In Chess960 the king's two-square move is not castling.
+                if (from != home || to != kingTo || chess960) continue;
                 const Piece rook = makePiece[us][ROOK];
                 const Square rookFrom = detail::rookHome[us][wing],
                              rookTo = detail::rookCastled[us][wing];
@@ -97,14 +111,14 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
             }
             castleRights[us] = 0;
         } else if (piece == makePiece[us][ROOK]) {
-            if (from == detail::rookHome[us][1]) castleRights[us] &= ~2;
-            if (from == detail::rookHome[us][0]) castleRights[us] &= ~1;
+            if (from == castlingRook[us][1]) castleRights[us] &= ~2;
+            if (from == castlingRook[us][0]) castleRights[us] &= ~1;
         }
     }
 
     if (!hasCastled[them] && castleRights[them] != 0 && captured == makePiece[them][ROOK]) {
-        if (to == detail::rookHome[them][1]) castleRights[them] &= ~2;
-        if (to == detail::rookHome[them][0]) castleRights[them] &= ~1;
+        if (to == castlingRook[them][1]) castleRights[them] &= ~2;
+        if (to == castlingRook[them][0]) castleRights[them] &= ~1;
     }
 
     const int rightsAfter = castleRights[WHITE] * 4 + castleRights[BLACK];
@@ -142,7 +156,9 @@ inline void Board::makeMove(const Move& m, MoveBackup& b) {
 }
 
 inline void Board::unmakeMove(const MoveBackup& b) {
-    if (b.hasPromotion) {
+    if (b.chess960Castling) [[unlikely]] {
+        unmakeChess960Castling(b.from, b.to);
+    } else if (b.hasPromotion) {
         removePiece(squareToPiece[b.to], b.to);
         putPiece(b.movingPiece, b.from);
     } else {

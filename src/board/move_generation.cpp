@@ -97,6 +97,10 @@ void Board::generateKingMoves(MoveIterator& it, Color side, Bitboard targets) co
 }
 
 void Board::generateCastleMoves(MoveIterator& it, Color side) const {
+    if (chess960) {
+        generateChess960CastleMoves(it, side);
+        return;
+    }
     const Square king = side == WHITE ? E1 : E8;
     if (canCastle(side, 1)) it.add(king, king + 2, EMPTY, CASTLING);
     if (canCastle(side, 2)) it.add(king, king - 2, EMPTY, CASTLING);

@@ -142,6 +142,9 @@ void Uci::setOption() {
     }
     SearchAgent* agent = SearchAgent::getInstance();
     if (name == "Clear Hash") agent->clearHash();
+    // Positions read from here on take their castling fields and castling moves in the
+    // Chess960 forms.
+    if (name == "UCI_Chess960") agent->board.chess960 = getOption(name).getValue() == "true";
     if (name == "Threads") agent->threadNumber = StringUtil::toInt(getOption("Threads").getValue());
     if (name == "MultiPV")
         agent->multiPv =
@@ -224,6 +227,7 @@ void registerOptions() {
     list.push_back(new UciOption("Ponder", CHECK, "true", "true"));
     list.push_back(new UciOption("Clear Hash", BUTTON, "", ""));
     list.push_back(new UciOption("MultiPV", SPIN, "1", "1", 1, MAX_PV_LINES, ""));
+    list.push_back(new UciOption("UCI_Chess960", CHECK, "false", "false"));
     Uci::getInstance()->setOptions(list);
 }
 

@@ -26,6 +26,7 @@ void UciSession::SetUp() {
         agent->hashSize = 128;
         agent->createHashTable();
     }
+    agent->board.chess960 = false;
     agent->newGame();
     agent->threadNumber = 1;
     agent->multiPv = 1;

@@ -29,7 +29,8 @@ TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     EXPECT_EQ(lines[5], "option name Ponder type check default true");
     EXPECT_EQ(lines[6], "option name Clear Hash type button ");
     EXPECT_EQ(lines[7], "option name MultiPV type spin default 1 min 1 max 256");
-    EXPECT_EQ(lines[8], "uciok");
+    EXPECT_EQ(lines[8], "option name UCI_Chess960 type check default false");
+    EXPECT_EQ(lines[9], "uciok");
 }
 
 TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
@@ -66,7 +67,7 @@ TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
     const auto lines = answersTo({"uci ", "isready", "isready now"});
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
-    EXPECT_EQ(lines[8], "uciok");
+    EXPECT_EQ(lines[9], "uciok");
     EXPECT_EQ(lines[9], "readyok");
     EXPECT_EQ(lines[10], "readyok");
 }
