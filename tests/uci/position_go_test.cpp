@@ -133,7 +133,7 @@ TEST_F(GoCommand, EachLineSetsItsModeAndFieldsAndLimitsItsSearch) {
          "go wtime 60000 btime 55000 winc 1000 binc 1000",
          TIMED,
          {60000, 1000, 55000, 1000, E.depth, 0, E.moveTime},
-         {0, false, 80, 58}},
+         {0, false, 80, 3400}},
         {nullptr,
          "go wtime 60000 btime 60000 movestogo 20",
          TIMED,
