@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "search/search_internal.h"
 
@@ -73,6 +74,7 @@ void SimplePVSearch::search(Board& board) {
     std::fill(std::begin(rootNodeCounts), std::end(rootNodeCounts), 0);
     rootIterator.list->size = rootIterator.list->index = 0;
     nodes = 0;
+    nodeLimit = std::numeric_limits<std::uint64_t>::max();
     startTime = getTimeMs();
     deadline = deadlineAfter(processClockMicros(), timeLimit - 10);
     lastScore = iterativeDeepening(copy);
@@ -151,6 +153,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
         reportIteration(&line, bestMove, static_cast<int>(getTimeMs() - startTime),
                         agent->hashTable->fillPerMille(), depth, alpha, beta);
+        // A limited search ends between iterations once its nodes are spent; from here on it
+        // has a move to fall back on, and may stop inside an iteration.
+        if (static_cast<std::uint64_t>(nodes) >= strength.softNodes) break;
+        nodeLimit = strength.hardNodes;
 
         int stable = 0;
         for (int j = k - 1; j >= 0 && iterationScores[j] == s; --j) ++stable;
@@ -172,7 +178,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
-    if (infinite) agent->waitUntilStopRequested(ticket);
+    if (infinite)
+        agent->waitUntilStopRequested(ticket);
+    else if (strength.waits)
+        agent->waitUntilStopRequested(ticket, strength.thinkUntil);
     reportBestMove();
     return bestMove.score;
 }
@@ -206,8 +215,12 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
                        false);
         SearchInfo child{info.eval, givesCheck, false, m};
         const int newDepth = depth - 1 + extension;
-        int s = -zwSearch(board, child, -alpha, newDepth - reduction, ply + 1, &childLine, true);
-        if (s > alpha) s = -pvSearch(board, child, -beta, -alpha, newDepth, ply + 1, &childLine);
+        // The move is searched against the window moved by its bias, so its score comes back
+        // with the bias added; without a strength limit the bias is 0.
+        const int bias = strength.rootBias(m);
+        const int a = std::max(alpha - bias, -MATE_SCORE), b = std::min(beta - bias, MATE_SCORE);
+        int s = -zwSearch(board, child, -a, newDepth - reduction, ply + 1, &childLine, true) + bias;
+        if (s > alpha) s = -pvSearch(board, child, -b, -a, newDepth, ply + 1, &childLine) + bias;
         board.unmakeMove(backup);
         rootNodeCounts[i] += nodes - before;
         if (stopNow() && depth > 1) return 0;

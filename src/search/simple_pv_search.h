@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 
 #include "board/board.h"
 #include "board/process_clock.h"
 #include "eval/evaluator.h"
+#include "search/strength_limit.h"
 
 namespace tessovar {
 
@@ -108,6 +110,7 @@ class SimplePVSearch {
 
     // Output and the stop test.
     bool shouldStop(bool stopRequested) const {
+        if (static_cast<std::uint64_t>(nodes) >= nodeLimit) return true;
         if (fixedDepth || infinite) return stopRequested;
         if ((nodes & 0xfff) == 0 && processClockMicros() >= deadline) return true;
         return stopRequested;
@@ -142,6 +145,10 @@ class SimplePVSearch {
     SearchInfo rootInfo;
     // The ticket of the "go" this search answers; the agent's stop request names tickets.
     std::uint32_t ticket = 0;
+    // Below full strength, the agent sets this before the search; see strength_limit.h.
+    StrengthLimit strength;
+    // The node count at which the search stops; the strength limit's, once it applies.
+    std::uint64_t nodeLimit = std::numeric_limits<std::uint64_t>::max();
 
   private:
     template <bool QUIESCENCE>

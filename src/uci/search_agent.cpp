@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <system_error>
 
 #include "board/line_output.h"
 #include "search/simple_pv_search.h"
+#include "search/strength_limit.h"
+#include "uci/move_overhead.h"
 
 namespace tessovar {
 
@@ -19,6 +22,18 @@ SimplePVSearch searchObject;
 
 // Held by a search thread for its whole search, so that searches run one after another.
 std::mutex searchMutex;
+
+// The strength limit of a search: none at fixed depth, which stays exact, and none unless the
+// interface asked for one. Its seed differs from one search to the next, so that the same
+// position is not always misjudged the same way.
+StrengthLimit strengthLimitOf(const SearchRequest& request, std::int64_t budgetMs) {
+    if (!request.limitStrength || request.searchMode == FIXED_DEPTH) return StrengthLimit{};
+    static const std::uint64_t processSeed = std::random_device{}();
+    const bool clock = request.searchMode == TIMED || request.searchMode == FIXED_TIME;
+    return strengthLimitFor(request.elo, clock ? budgetMs : 0,
+                            processSeed ^ request.board.key ^ request.ticket,
+                            std::chrono::steady_clock::now());
+}
 
 }  // namespace
 
@@ -99,8 +114,8 @@ void SearchAgent::runPerft() {
 
 std::int64_t SearchAgent::timeToSearch() const {
     const bool white = board.sideToMove == WHITE;
-    return tessovar::timeToSearch(searchMode, moveTime, white ? whiteTime : blackTime,
-                                  white ? whiteIncrement : blackIncrement, movesToGo);
+    return clockBudget(searchMode, moveTime, white ? whiteTime : blackTime,
+                       white ? whiteIncrement : blackIncrement, movesToGo, moveOverhead);
 }
 
 SearchRequest SearchAgent::makeRequest() {
@@ -115,6 +130,9 @@ SearchRequest SearchAgent::makeRequest() {
     request.movesToGo = movesToGo;
     request.moveTime = moveTime;
     request.ticket = ++lastTicket;
+    request.moveOverhead = moveOverhead;
+    request.limitStrength = limitStrength;
+    request.elo = elo;
     return request;
 }
 
@@ -157,6 +175,12 @@ void SearchAgent::waitUntilStopRequested(std::uint32_t ticket) {
     stopSignal.wait(lock, [&] { return stopRequested(ticket); });
 }
 
+void SearchAgent::waitUntilStopRequested(std::uint32_t ticket,
+                                         std::chrono::steady_clock::time_point until) {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    stopSignal.wait_until(lock, until, [&] { return stopRequested(ticket); });
+}
+
 void SearchAgent::finishSearches() {
     if (threads.empty()) return;
     stopSearch();
@@ -190,9 +214,10 @@ void SearchAgent::searchThreadMain(const SearchRequest& request) {
             s.fixedDepth = false;
             s.infinite = false;
             s.depthLimit = 80;
-            s.timeLimit = tessovar::timeToSearch(
-                request.searchMode, request.moveTime, white ? request.whiteTime : request.blackTime,
-                white ? request.whiteIncrement : request.blackIncrement, request.movesToGo);
+            s.timeLimit = clockBudget(request.searchMode, request.moveTime,
+                                      white ? request.whiteTime : request.blackTime,
+                                      white ? request.whiteIncrement : request.blackIncrement,
+                                      request.movesToGo, request.moveOverhead);
             break;
         }
         case FIXED_DEPTH:
@@ -211,9 +236,16 @@ void SearchAgent::searchThreadMain(const SearchRequest& request) {
             s.depthLimit = 80;
             break;
     }
+    s.strength = strengthLimitOf(request, s.timeLimit);
     Board position = request.board;
     s.search(position);
     searchInProgress.store(false);
+}
+
+std::int64_t clockBudget(SearchMode mode, std::int64_t moveTime, std::int64_t time,
+                         std::int64_t increment, int movesToGo, std::int64_t overhead) {
+    const std::int64_t budget = timeToSearch(mode, moveTime, time, increment, movesToGo);
+    return mode == TIMED ? afterMoveOverhead(budget, overhead) : budget;
 }
 
 std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -33,12 +34,19 @@ struct SearchRequest {
     int movesToGo = 0;
     std::int64_t moveTime = 0;
     std::uint32_t ticket = 0;
+    std::int64_t moveOverhead = 0;
+    bool limitStrength = false;
+    int elo = 0;
 };
 
 // The budget of a timed search in milliseconds: the mover's clock divided by the moves to go,
 // or by the divisor of the clock's band, plus the increment; never more than half the clock.
 std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,
                           std::int64_t increment, int movesToGo);
+// The budget a search gets: the one above, less the interface's Move Overhead when it comes
+// from the clock.
+std::int64_t clockBudget(SearchMode mode, std::int64_t moveTime, std::int64_t time,
+                         std::int64_t increment, int movesToGo, std::int64_t overhead);
 
 class SearchAgent {
   public:
@@ -88,6 +96,9 @@ class SearchAgent {
     // An infinite or ponder search that has finished its deepest iteration holds its best move
     // here until "stop", "ponderhit" or "quit" asks for it.
     void waitUntilStopRequested(std::uint32_t ticket);
+    // A limited search that has found its move early holds it until `until` has come, or a
+    // stop has been asked for; it waits without using the processor.
+    void waitUntilStopRequested(std::uint32_t ticket, std::chrono::steady_clock::time_point until);
 
     // The search calls this as soon as a move is made: the child probes the same bucket a
     // little later, and the load from memory is then under way.
@@ -147,6 +158,10 @@ class SearchAgent {
     int depth = 5;
     int movesToGo = 0;
     std::int64_t moveTime = 0;
+    // The options beyond the first four; at their defaults a search is as it always was.
+    std::int64_t moveOverhead = 0;
+    bool limitStrength = false;
+    int elo = 0;
     std::uint16_t searchGeneration = 1;
     std::unique_ptr<HashTable> hashTable;
 

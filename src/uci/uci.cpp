@@ -9,6 +9,7 @@
 
 #include "board/line_output.h"
 #include "board/tables.h"
+#include "uci/playing_options.h"
 #include "uci/search_agent.h"
 #include "uci/string_util.h"
 
@@ -138,6 +139,7 @@ void Uci::setOption() {
         writeLine(std::string("Exception(Uci): ") + e.what());
     }
     SearchAgent* agent = SearchAgent::getInstance();
+    applyPlayingOption(name, getOption(name).getValue());
     if (name == "Clear Hash") agent->clearHash();
     if (name == "Threads") agent->threadNumber = StringUtil::toInt(getOption("Threads").getValue());
     if (name == "Hash") {
@@ -216,6 +218,7 @@ void registerOptions() {
     list.push_back(new UciOption("Threads", SPIN, threads, threads, 1, 8, ""));
     list.push_back(new UciOption("Ponder", CHECK, "true", "true"));
     list.push_back(new UciOption("Clear Hash", BUTTON, "", ""));
+    addPlayingOptions(list);
     Uci::getInstance()->setOptions(list);
 }
 

@@ -1,6 +1,9 @@
 // The protocol as an interface sees it: the engine binary driven over pipes.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "search/strength_limit.h"
 #include "support/engine_process.h"
 
 using tessovar::testing::EngineProcess;
@@ -20,7 +23,7 @@ std::vector<std::string> answersTo(const std::vector<std::string>& commands) {
 
 TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     const auto lines = answersTo({"uci"});
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0], "Tessovar. Chess engine written by Ostvane. ");
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
     EXPECT_EQ(lines[2], "id author Ostvane");
@@ -28,7 +31,12 @@ TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     EXPECT_EQ(lines[4].rfind("option name Threads type spin default ", 0), 0u);
     EXPECT_EQ(lines[5], "option name Ponder type check default true");
     EXPECT_EQ(lines[6], "option name Clear Hash type button ");
-    EXPECT_EQ(lines[7], "uciok");
+    // The options for play against people and bots come after the first four.
+    EXPECT_EQ(lines[7], "option name Move Overhead type spin default 0 min 0 max 5000");
+    EXPECT_EQ(lines[8], "option name UCI_LimitStrength type check default false");
+    const std::string elo = std::to_string(tessovar::FULL_STRENGTH_ELO);
+    EXPECT_EQ(lines[9], "option name UCI_Elo type spin default " + elo + " min 800 max " + elo);
+    EXPECT_EQ(lines[10], "uciok");
 }
 
 TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
@@ -63,11 +71,11 @@ TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
 
 TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
     const auto lines = answersTo({"uci ", "isready", "isready now"});
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
-    EXPECT_EQ(lines[7], "uciok");
-    EXPECT_EQ(lines[8], "readyok");
-    EXPECT_EQ(lines[9], "readyok");
+    EXPECT_EQ(lines[10], "uciok");
+    EXPECT_EQ(lines[11], "readyok");
+    EXPECT_EQ(lines[12], "readyok");
 }
 
 TEST(CommandLoop, QuitEndsTheLoopAndTheProgramWithStatusZero) {
