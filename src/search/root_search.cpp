@@ -36,6 +36,14 @@ bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
     return static_cast<std::int64_t>(p) > budget;
 }
 
+// A root move's score, or a bound of its window, with its bias. Mate scores and the bounds of
+// the full window stay where they are: moved, a mate would change its distance, a mated
+// score could fall below the full window, and a root where every move is mated (or mates)
+// would then have no best move at all.
+int withBias(int score, int bias) {
+    return std::abs(score) >= MATE_SCORE - MAX_PLY ? score : score + bias;
+}
+
 }  // namespace
 
 int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
@@ -218,9 +226,11 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
         // The move is searched against the window moved by its bias, so its score comes back
         // with the bias added; without a strength limit the bias is 0.
         const int bias = strength.rootBias(m);
-        const int a = std::max(alpha - bias, -MATE_SCORE), b = std::min(beta - bias, MATE_SCORE);
-        int s = -zwSearch(board, child, -a, newDepth - reduction, ply + 1, &childLine, true) + bias;
-        if (s > alpha) s = -pvSearch(board, child, -b, -a, newDepth, ply + 1, &childLine) + bias;
+        const int a = withBias(alpha, -bias), b = withBias(beta, -bias);
+        int s = withBias(
+            -zwSearch(board, child, -a, newDepth - reduction, ply + 1, &childLine, true), bias);
+        if (s > alpha)
+            s = withBias(-pvSearch(board, child, -b, -a, newDepth, ply + 1, &childLine), bias);
         board.unmakeMove(backup);
         rootNodeCounts[i] += nodes - before;
         if (stopNow() && depth > 1) return 0;

@@ -7,20 +7,22 @@ namespace tessovar {
 
 namespace {
 
-// The node budget doubles with every ELO_PER_DOUBLING points above the lowest rating. The
-// figures come from games against Stockfish at its limited strength (see the README's
-// calibration table).
-// The lowest rating's budget is about what the first iteration needs (that one always
-// completes), so that it plays from a search of one or two plies.
-constexpr double NODES_AT_MINIMUM = 3000.0;
-constexpr double ELO_PER_DOUBLING = 160.0;
+// The node budget doubles with every ELO_PER_DOUBLING points; the figures come from games
+// against Stockfish at its limited strength (see the README's calibration table). Well below
+// the reference the budget is smaller than the first iteration, which always completes:
+// there the noise alone makes the play weaker.
+constexpr int REFERENCE_ELO = 1350;
+constexpr double NODES_AT_REFERENCE = 15000.0;
+constexpr double ELO_PER_DOUBLING = 180.0;
 // An iteration that has begun below the budget may run on to this multiple of it; beyond
 // that the iteration is abandoned and the move of the one before it is played.
 constexpr std::uint64_t HARD_NODES_FACTOR = 3;
 
-// The noise is largest at the lowest rating and gone at full strength. Its largest value is
-// well below a minor piece, so the noise alone never gives a piece away.
-constexpr double NOISE_AT_MINIMUM = 60.0;
+// The noise is largest at the lowest rating and falls with the square of the distance to
+// full strength, so that it weakens mostly the lowest levels, where a smaller search can no
+// longer. Twice its largest value is well below a minor piece, so the noise alone never
+// gives a piece away.
+constexpr double NOISE_AT_MINIMUM = 100.0;
 
 // A move is not sent before this share of the clock budget has passed.
 constexpr double THINK_SHARE = 0.5;
@@ -36,15 +38,15 @@ std::uint64_t mix(std::uint64_t x) {
 
 std::uint64_t nodeBudgetFor(int elo) {
     elo = std::max(elo, MINIMUM_ELO);
-    const double nodes =
-        NODES_AT_MINIMUM * std::exp2(static_cast<double>(elo - MINIMUM_ELO) / ELO_PER_DOUBLING);
-    return static_cast<std::uint64_t>(nodes);
+    return static_cast<std::uint64_t>(
+        NODES_AT_REFERENCE *
+        std::exp2(static_cast<double>(elo - REFERENCE_ELO) / ELO_PER_DOUBLING));
 }
 
 int rootNoiseFor(int elo) {
-    const double span = FULL_STRENGTH_ELO - MINIMUM_ELO;
-    const double below = std::clamp(static_cast<double>(FULL_STRENGTH_ELO - elo), 0.0, span);
-    return static_cast<int>(std::lround(NOISE_AT_MINIMUM * below / span));
+    const double below = std::clamp(
+        static_cast<double>(FULL_STRENGTH_ELO - elo) / (FULL_STRENGTH_ELO - MINIMUM_ELO), 0.0, 1.0);
+    return static_cast<int>(std::lround(NOISE_AT_MINIMUM * below * below));
 }
 
 int StrengthLimit::rootBias(const Move& move) const {

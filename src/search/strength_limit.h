@@ -9,10 +9,10 @@
 namespace tessovar {
 
 // The playing strength the engine can be asked for, on the scale of Stockfish's own limited
-// strength. The strongest setting is the engine at full strength, measured in games at
-// 10+0.1 and 40/10; it plays without any limit.
+// strength. The strongest setting is the engine at full strength (measured in games at
+// 10+0.1 and 40/10, rounded down to 50); it plays without any limit.
 inline constexpr int MINIMUM_ELO = 800;
-inline constexpr int FULL_STRENGTH_ELO = 2000;
+inline constexpr int FULL_STRENGTH_ELO = 1900;
 
 // How a search plays below full strength. Every field at its default leaves the search as it
 // is: no node limit, no noise, no wait.

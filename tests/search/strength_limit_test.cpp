@@ -39,9 +39,10 @@ TEST(StrengthLimit, NodesGrowAndNoiseShrinksWithTheRating) {
     }
     // A rating below the lowest plays as the lowest.
     EXPECT_EQ(strengthLimitFor(100, 1000, 7, Clock::now()).softNodes, nodeBudgetFor(MINIMUM_ELO));
-    // The noise stays well below a minor piece's worth even at the bottom.
+    // Twice the noise, the most it can move one root move against another, stays below a
+    // minor piece even at the bottom.
     EXPECT_GT(rootNoiseFor(MINIMUM_ELO), 0);
-    EXPECT_LT(2 * rootNoiseFor(MINIMUM_ELO), 150);
+    EXPECT_LE(2 * rootNoiseFor(MINIMUM_ELO), 200);
 }
 
 TEST(StrengthLimit, TheBiasIsBoundedFixedPerMoveAndChangesWithTheSeed) {

@@ -81,6 +81,32 @@ TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
               3 * tessovar::nodeBudgetFor(tessovar::MINIMUM_ELO));
 }
 
+// The noise moves evaluations, never mates: a limited engine still mates in one and reports
+// it, and when every move is mated it still plays one. Each search draws new offsets, so a
+// handful of them meets offsets of either sign.
+TEST(StrengthLimitSession, MatesAreNeitherMovedNorLost) {
+    EngineProcess engine;
+    limitTo(engine, tessovar::MINIMUM_ELO);
+    for (int i = 0; i < 6; ++i) {
+        engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+        engine.send("go movetime 50");
+        const auto mating = engine.readUntil("bestmove ");
+        ASSERT_GE(mating.size(), 2u);
+        EXPECT_EQ(mating.back(), "bestmove d1d8");
+        EXPECT_NE(mating[mating.size() - 3].find(" score mate 1 "), std::string::npos)
+            << mating[mating.size() - 3];
+
+        // White's one move, Kb3, is answered by Qb6 mate.
+        engine.send("position fen r6k/1p4pp/2p1B3/4P1R1/2P1p2P/Pn6/RK3qP1/2r5 w - - 2 23");
+        engine.send("go movetime 50");
+        const auto mated = engine.readUntil("bestmove ");
+        ASSERT_GE(mated.size(), 2u);
+        EXPECT_EQ(mated.back().rfind("bestmove b2b3", 0), 0u) << mated.back();
+        EXPECT_NE(mated[mated.size() - 3].find(" score mate -1 "), std::string::npos)
+            << mated[mated.size() - 3];
+    }
+}
+
 TEST(StrengthLimitSession, StopEndsTheWaitAtOnceAndAnInfiniteSearchWaitsForIt) {
     EngineProcess engine;
     limitTo(engine, 1200);
