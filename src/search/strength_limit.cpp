@@ -7,25 +7,33 @@ namespace tessovar {
 
 namespace {
 
-// The node budget doubles with every ELO_PER_DOUBLING points; the figures come from games
-// against Stockfish at its limited strength (see the README's calibration table). Well below
-// the reference the budget is smaller than the first iteration, which always completes:
-// there the noise alone makes the play weaker.
-constexpr int REFERENCE_ELO = 1350;
-constexpr double NODES_AT_REFERENCE = 15000.0;
-constexpr double ELO_PER_DOUBLING = 180.0;
+// The node budget at a few ratings, from games against Stockfish at its limited strength (see
+// the README's calibration table); between two of them the budget grows geometrically. The
+// budget of the lowest ratings is smaller than the first iteration, which always completes:
+// there the noise alone makes the play weaker. The last point only shapes the curve below
+// full strength, which plays without a limit.
+struct NodeAnchor {
+    int elo;
+    double nodes;
+};
+constexpr NodeAnchor NODE_ANCHORS[] = {{MINIMUM_ELO, 1500.0},
+                                       {1350, 4000.0},
+                                       {1500, 6000.0},
+                                       {1700, 12000.0},
+                                       {FULL_STRENGTH_ELO, 500000.0}};
 // An iteration that has begun below the budget may run on to this multiple of it; beyond
 // that the iteration is abandoned and the move of the one before it is played.
 constexpr std::uint64_t HARD_NODES_FACTOR = 3;
 
-// The noise is largest at the lowest rating and falls with the square of the distance to
-// full strength, so that it weakens mostly the lowest levels, where a smaller search can no
-// longer. Twice its largest value is well below a minor piece, so the noise alone never
+// The noise is largest at the lowest rating and falls in proportion to the distance to full
+// strength. Twice its largest value is below a minor piece, so the noise alone never
 // gives a piece away.
 constexpr double NOISE_AT_MINIMUM = 100.0;
 
-// A move is not sent before this share of the clock budget has passed.
-constexpr double THINK_SHARE = 0.5;
+// A move is not sent before a share of the clock budget has passed, drawn for each move
+// between these two, so that the moves do not come at one steady beat.
+constexpr double LEAST_THINK_SHARE = 0.3;
+constexpr double MOST_THINK_SHARE = 0.7;
 
 std::uint64_t mix(std::uint64_t x) {
     x += 0x9e3779b97f4a7c15ULL;
@@ -37,16 +45,18 @@ std::uint64_t mix(std::uint64_t x) {
 }  // namespace
 
 std::uint64_t nodeBudgetFor(int elo) {
-    elo = std::max(elo, MINIMUM_ELO);
-    return static_cast<std::uint64_t>(
-        NODES_AT_REFERENCE *
-        std::exp2(static_cast<double>(elo - REFERENCE_ELO) / ELO_PER_DOUBLING));
+    elo = std::clamp(elo, MINIMUM_ELO, FULL_STRENGTH_ELO);
+    const NodeAnchor* high = std::begin(NODE_ANCHORS) + 1;
+    while (high->elo < elo) ++high;
+    const NodeAnchor& low = high[-1];
+    const double t = static_cast<double>(elo - low.elo) / (high->elo - low.elo);
+    return static_cast<std::uint64_t>(low.nodes * std::pow(high->nodes / low.nodes, t));
 }
 
 int rootNoiseFor(int elo) {
     const double below = std::clamp(
         static_cast<double>(FULL_STRENGTH_ELO - elo) / (FULL_STRENGTH_ELO - MINIMUM_ELO), 0.0, 1.0);
-    return static_cast<int>(std::lround(NOISE_AT_MINIMUM * below * below));
+    return static_cast<int>(std::lround(NOISE_AT_MINIMUM * below));
 }
 
 int StrengthLimit::rootBias(const Move& move) const {
@@ -69,8 +79,10 @@ StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t see
     limit.seed = seed;
     if (budgetMs > 0) {
         limit.waits = true;
+        const double draw = static_cast<double>(mix(seed) % 1001) / 1000.0;
+        const double share = LEAST_THINK_SHARE + (MOST_THINK_SHARE - LEAST_THINK_SHARE) * draw;
         const auto wait =
-            std::chrono::duration<double, std::milli>(static_cast<double>(budgetMs) * THINK_SHARE);
+            std::chrono::duration<double, std::milli>(static_cast<double>(budgetMs) * share);
         limit.thinkUntil =
             start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait);
     }

@@ -22,7 +22,8 @@ inline constexpr int FULL_STRENGTH_ELO = 1900;
 // noise stands for: each root move is scored with a fixed offset of at most `rootNoise`
 // centipawns, the same for the whole search, so a move is only ever preferred to one that
 // looks at most twice that much better. And he takes his time, so the best move is not sent
-// before `thinkUntil`, however soon the budget runs out.
+// before `thinkUntil` (between 30 % and 70 % of the clock's budget), however soon the nodes
+// run out.
 struct StrengthLimit {
     // No new iteration starts once the search has used this many nodes.
     std::uint64_t softNodes = std::numeric_limits<std::uint64_t>::max();

@@ -74,13 +74,20 @@ TEST(StrengthLimit, TheBiasIsBoundedFixedPerMoveAndChangesWithTheSeed) {
     EXPECT_EQ(limit.rootBias(Move{12, 28, EMPTY, 0, UNSCORED}), 0);
 }
 
-TEST(StrengthLimit, TheMoveWaitsForHalfTheBudgetAndOnlyWhenThereIsOne) {
+TEST(StrengthLimit, TheMoveWaitsForPartOfTheBudgetAndOnlyWhenThereIsOne) {
     const Clock::time_point start = Clock::now();
-    const StrengthLimit timed = strengthLimitFor(1200, 1000, 7, start);
-    EXPECT_TRUE(timed.waits);
-    EXPECT_EQ(
-        std::chrono::duration_cast<std::chrono::milliseconds>(timed.thinkUntil - start).count(),
-        500);
+    std::set<std::int64_t> waits;
+    for (std::uint64_t seed = 0; seed < 200; ++seed) {
+        const StrengthLimit timed = strengthLimitFor(1200, 1000, seed, start);
+        ASSERT_TRUE(timed.waits);
+        const std::int64_t wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(timed.thinkUntil - start).count();
+        EXPECT_GE(wait, 299);
+        EXPECT_LE(wait, 700);
+        waits.insert(wait / 100);
+    }
+    // The waits spread over the whole range.
+    for (const std::int64_t tenths : {3, 4, 5, 6}) EXPECT_TRUE(waits.count(tenths)) << tenths;
     EXPECT_FALSE(strengthLimitFor(1200, 0, 7, start).waits);
 }
 

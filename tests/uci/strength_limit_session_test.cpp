@@ -62,7 +62,8 @@ TEST(StrengthLimitSession, AFixedDepthSearchIsExactWithTheLimitOn) {
 }
 
 // At the lowest rating the clock's budget (534 ms here) would allow far more nodes than the
-// limit; the search stays within the limit and the move still comes after half the budget.
+// limit; the search stays within the limit and the move still comes after 30 % of the budget
+// at least.
 TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
     EngineProcess engine;
     limitTo(engine, tessovar::MINIMUM_ELO);
@@ -73,7 +74,7 @@ TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
     const std::int64_t elapsed = millisecondsSince(start);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back(), "bestmove 0000");
-    EXPECT_GE(elapsed, 267);
+    EXPECT_GE(elapsed, 160);
     EXPECT_LT(elapsed, 534 + 300);
     const std::int64_t nodes = lastNodes(lines);
     EXPECT_GT(nodes, 0);
@@ -112,7 +113,7 @@ TEST(StrengthLimitSession, StopEndsTheWaitAtOnceAndAnInfiniteSearchWaitsForIt) {
     limitTo(engine, 1200);
     engine.send(MIDDLEGAME);
     engine.send("go movetime 20000");
-    // Half of the 20 s is far off: the move is held.
+    // 30 % of the 20 s is far off: the move is held.
     EXPECT_TRUE(engine.readUntil("bestmove ", std::chrono::milliseconds(600)).empty());
     Clock::time_point sent = Clock::now();
     engine.send("stop");
