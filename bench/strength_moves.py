@@ -5,7 +5,9 @@ For every move the named engine played it takes the wall time from "go" to "best
 the log records it, and asks Stockfish at a fixed depth for the score of the position before
 and after the move, both from the mover's side. A move is a blunder when that score falls by
 --drop centipawns or more; scores are clipped to +-1000 (a mate counts as 1000), so that moves
-in positions already won or lost by far do not count.
+in positions already won or lost by far do not count. The blunders from positions within
++-300 cp (neither side a piece up) are also counted apart: those are the pieces lost for
+nothing in a game still open.
 
 Run by hand, never by CI:
 
@@ -30,6 +32,9 @@ def parse_args():
     p.add_argument("--depth", type=int, default=10, help="Stockfish's depth for each score")
     p.add_argument("--drop", type=int, default=300)
     p.add_argument("--no-blunders", action="store_true", help="think times only")
+    p.add_argument("--within", type=int, default=300,
+                   help="also count, apart, the blunders from positions whose score was within "
+                        "+-WITHIN cp: those not already won or lost")
     return p.parse_args()
 
 
@@ -119,10 +124,15 @@ def main():
             blunders.append((position, move, before, after))
     for position, move, before, after in blunders:
         print(f"blunder {move}: {before} -> {after}  ({position[-60:]})")
-    share = len(blunders) / len(moves)
-    print(f"blunders (score falls by {args.drop} cp or more at depth {args.depth}): "
-          f"{len(blunders)} of {len(moves)} moves = {share * 100:.2f} % (1 in "
-          f"{(len(moves) / len(blunders)) if blunders else float('inf'):.0f})")
+    report(f"blunders (score falls by {args.drop} cp or more at depth {args.depth})",
+           len(blunders), len(moves))
+    balanced = [b for b in blunders if abs(b[2]) <= args.within]
+    report(f"  of them from a position within +-{args.within} cp", len(balanced), len(moves))
+
+
+def report(what, count, moves):
+    one_in = f"{moves / count:.0f}" if count else "never"
+    print(f"{what}: {count} of {moves} moves = {count / moves * 100:.2f} % (1 in {one_in})")
 
 
 if __name__ == "__main__":
