@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/line_output.h"
-#include "board/plain_perft.h"
-#include "board/process_clock.h"
 #include "board/tables.h"
 #include "board/zobrist.h"
 #include "eval/evaluation_trace.h"
 #include "eval/evaluator.h"
-#include "search/benchmark.h"
+#include "search/process_clock.h"
+#include "tools/plain_perft.h"
+#include "uci/benchmark.h"
+#include "uci/line_output.h"
 
 using namespace tessovar;
 
@@ -92,16 +92,11 @@ int evalCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
-int squareFromText(const char* text) {
-    if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return NONE;
-    return (text[0] - 'a') + 8 * (text[1] - '1');
-}
-
 int seeCommand(const std::vector<std::string>& args) {
     if (args.size() < 2) return usage();
     const std::string& text = args[1];
-    const Square from = text.size() >= 4 ? squareFromText(text.c_str()) : NONE;
-    const Square to = text.size() >= 4 ? squareFromText(text.c_str() + 2) : NONE;
+    const Square from = text.size() >= 4 ? squareFromText(text[0], text[1]) : NONE;
+    const Square to = text.size() >= 4 ? squareFromText(text[2], text[3]) : NONE;
     if (from == NONE || to == NONE) {
         std::fprintf(stderr, "see: '%s' names no move\n", text.c_str());
         return 2;

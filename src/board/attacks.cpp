@@ -40,12 +40,11 @@ bool Board::isMoveValid(const Move& m) const {
         case QUEEN:
             return (queenAttacks(m.from, occ) & to) != 0;
         case PAWN: {
-            const Bitboard moves = pawnMoveTable[us][m.from];
-            if (moves & ~fileRay[m.from] & to) {
+            if (pawnAttacks(us, m.from) & to) {
                 if (occ & to) return true;
                 return enPassant != NONE && m.to == (us == WHITE ? enPassant + 8 : enPassant - 8);
             }
-            if (moves & fileRay[m.from] & to) {
+            if (pawnPushes(us, m.from) & to) {
                 if (occ & to) return false;
                 const int step = m.to - m.from;
                 if (step == 16 || step == -16) return (occ & squareBit[m.from + step / 2]) == 0;

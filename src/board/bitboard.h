@@ -141,6 +141,16 @@ inline constexpr std::array<Bitboard, 64> rankRay = detail::perSquare(
 inline constexpr std::array<Bitboard, 64> fileRay = detail::perSquare(
     [](int f, int r) { return detail::line(f, r, 0, 1) | detail::line(f, r, 0, -1); });
 
+// The squares a pawn of this colour on this square captures onto: its moves off its file.
+// Read the other way, those of the other colour are where the pawns that attack it stand.
+constexpr Bitboard pawnAttacks(Color c, Square s) {
+    return pawnMoveTable[c][s] & ~fileRay[s];
+}
+// Its steps forward, the double step from the start rank included.
+constexpr Bitboard pawnPushes(Color c, Square s) {
+    return pawnMoveTable[c][s] & fileRay[s];
+}
+
 inline constexpr std::array<Bitboard, 64> diagonalRay = detail::perSquare(
     [](int f, int r) { return detail::line(f, r, 1, 1) | detail::line(f, r, -1, -1); });
 

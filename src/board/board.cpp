@@ -5,7 +5,6 @@
 #include <climits>
 #include <string>
 
-#include "board/line_output.h"
 #include "board/zobrist.h"
 
 namespace tessovar {
@@ -41,11 +40,6 @@ int rightsFromField(std::string_view field, const char* both, char kingSide, cha
     if (field.find(kingSide) != std::string_view::npos) return 1;
     if (field.find(queenSide) != std::string_view::npos) return 2;
     return 0;
-}
-
-int squareFromText(char file, char rank) {
-    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return NONE;
-    return (file - 'a') + 8 * (rank - '1');
 }
 
 }  // namespace
@@ -203,18 +197,6 @@ std::string Board::boardDiagram(std::string_view prefix) const {
     }
     text += std::string(prefix) + "    a   b   c   d   e   f   g   h ";
     return text;
-}
-
-void Board::printBoard(std::string_view prefix) const {
-    std::string text = boardDiagram(prefix);
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t nl = text.find('\n', start);
-        std::size_t end = nl == std::string::npos ? text.size() : nl;
-        writeLine(std::string_view(text).substr(start, end - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
 }
 
 }  // namespace tessovar

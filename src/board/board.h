@@ -50,7 +50,6 @@ class Board {
     void playMoves(std::string_view text);
     static std::string moveToText(const Move& m);
     std::string boardDiagram(std::string_view prefix) const;
-    void printBoard(std::string_view prefix) const;
     Key getKey() const { return key; }
 
     // Making and unmaking moves.
@@ -72,6 +71,15 @@ class Board {
     bool canCastle(Color c, int wing) const;
     bool isMoveValid(const Move& m) const;
     bool isDraw() const;
+    // A pawn leaving its file for an empty square while an en-passant square is set: of the
+    // moves the generators make, only the en-passant capture does that.
+    bool isEnPassantCapture(const Move& m) const {
+        return squareToPiece[m.to] == EMPTY && pieceType[squareToPiece[m.from]] == PAWN &&
+               enPassant != NONE && fileOf[m.from] != fileOf[m.to];
+    }
+    bool isCapture(const Move& m) const {
+        return squareToPiece[m.to] != EMPTY || isEnPassantCapture(m);
+    }
 
     // Move generation: pseudo-legal moves appended to the iterator's list.
     void generatePawnCaptures(MoveIterator& it, Color side, Bitboard targets) const;
@@ -84,8 +92,6 @@ class Board {
     void generateCastleMoves(MoveIterator& it, Color side) const;
     void generateEvasions(MoveIterator& it, Color side) const;
     void generateAllMoves(MoveIterator& it, Color side) const;
-
-    void selfTest();
 
     Key key;
     Bitboard pieceBitboards[13];
@@ -144,8 +150,6 @@ class Board {
     void generatePieceMoves(MoveIterator& it, Bitboard pieces, Bitboard targets,
                             PieceType type) const;
 };
-
-void testCommand();
 
 }  // namespace tessovar
 

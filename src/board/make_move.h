@@ -18,7 +18,7 @@ inline bool Board::isAttacked(Color c, Square s) const {
     const Bitboard straight = (pieceBitboards[makePiece[them][ROOK]] | queens) & straightLines[s];
     if (straight && (rookAttacks(s, occ) & straight)) return true;
     if (knightAttacks[s] & pieceBitboards[makePiece[them][KNIGHT]]) return true;
-    if (pawnMoveTable[c][s] & ~fileRay[s] & pieceBitboards[makePiece[them][PAWN]]) return true;
+    if (pawnAttacks(c, s) & pieceBitboards[makePiece[them][PAWN]]) return true;
     return (kingAttacks[s] & pieceBitboards[makePiece[them][KING]]) != 0;
 }
 

@@ -29,7 +29,7 @@ void Board::generatePawnCaptures(MoveIterator& it, Color side, Bitboard targets)
     for (Bitboard pawns = pieceBitboards[makePiece[side][PAWN]]; pawns;) {
         const Square s = popLowest(pawns);
         const bool promotes = (squareBit[s] & lastRankStart) != 0;
-        for (Bitboard to = pawnMoveTable[side][s] & ~fileRay[s] & targets; to;)
+        for (Bitboard to = pawnAttacks(side, s) & targets; to;)
             addPawnMove(it, side, s, popLowest(to), promotes, CAPTURE_PROMOTION, UNSCORED);
     }
 }
@@ -41,7 +41,7 @@ void Board::generatePawnMoves(MoveIterator& it, Color side, Bitboard targets) co
     for (Bitboard pawns = pieceBitboards[makePiece[side][PAWN]]; pawns;) {
         const Square s = popLowest(pawns);
         const bool promotes = (squareBit[s] & lastRankStart) != 0;
-        Bitboard to = targets & fileRay[s] & pawnMoveTable[side][s] & empty;
+        Bitboard to = targets & pawnPushes(side, s) & empty;
         // A double step needs the square in front free as well.
         const int front = s + forward;
         if (front >= 0 && front < 64 && !(empty & squareBit[front])) to &= squareBit[front];
@@ -120,7 +120,7 @@ void Board::generateEvasions(MoveIterator& it, Color side) const {
         if (line & diagonalSliders) targets |= line;
     for (Bitboard line : {ort & fileRay[k], ort & rankRay[k]})
         if (line & straightSliders) targets |= line;
-    targets |= pawnMoveTable[side][k] & ~fileRay[k] & pieceBitboards[makePiece[them][PAWN]];
+    targets |= pawnAttacks(side, k) & pieceBitboards[makePiece[them][PAWN]];
     targets |= knightAttacks[k] & pieceBitboards[makePiece[them][KNIGHT]];
 
     const Bitboard enemies = colorBitboards[them];

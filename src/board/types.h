@@ -86,6 +86,11 @@ constexpr File fileOfSquare(Square s) {
 constexpr Rank rankOfSquare(Square s) {
     return s >> 3;
 }
+// The square of a coordinate such as "e4", or NONE when the two letters name none.
+constexpr Square squareFromText(char file, char rank) {
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return NONE;
+    return (file - 'a') + 8 * (rank - '1');
+}
 
 struct Move {
     int from = NONE;

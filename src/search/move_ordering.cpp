@@ -4,10 +4,22 @@
 
 namespace tessovar {
 
+namespace {
+
+// What a scoring pass gives a move it types itself: captures by their exchange value, those
+// that win or break even above every quiet move and losing ones below, and quiet moves by
+// their history and the piece-square gain of the move.
+constexpr int GOOD_CAPTURE_BONUS = 6000;
+constexpr int BAD_CAPTURE_PENALTY = 900;
+constexpr int KING_CAPTURE_VALUE = 10000;
+constexpr int QUIET_MOVE_BONUS = 100;
+
+}  // namespace
+
 void SimplePVSearch::scoreMoves(const Board& board, MoveIterator& it) {
     MoveList& list = *it.list;
     list.batchStart = list.index;
-    const int phase = phaseOf(board);
+    const int phase = phaseIndex(board.gamePhase);
     for (std::size_t i = list.index; i < list.size; ++i) {
         Move& m = list.moves[i];
         scoreMove(board, m, phase);
@@ -18,6 +30,8 @@ void SimplePVSearch::scoreMoves(const Board& board, MoveIterator& it) {
 }
 
 void SimplePVSearch::scoreMove(const Board& board, Move& m, int phase) const {
+    // Moves the generators typed already get the bonus of their type alone. Intended: a pawn
+    // push is one of them, and so scores as a flat quiet move, without history or square values.
     if (m.type != UNSCORED) {
         m.score += moveTypeBonus[m.type];
         return;
@@ -25,24 +39,24 @@ void SimplePVSearch::scoreMove(const Board& board, Move& m, int phase) const {
     const Piece mover = board.squareToPiece[m.from];
     const Piece target = board.squareToPiece[m.to];
     if (target == EMPTY) {
-        if (pieceType[mover] == PAWN && board.enPassant != NONE && fileOf[m.from] != fileOf[m.to]) {
-            m.score = 6000;
+        if (board.isEnPassantCapture(m)) {
+            m.score = GOOD_CAPTURE_BONUS;
             m.type = GOOD_CAPTURE;
         } else {
             m.type = QUIET;
             m.score = history[mover][m.to] + evaluator.pieceSquareValue(phase, mover, m.to) -
-                      evaluator.pieceSquareValue(phase, mover, m.from) + 100;
+                      evaluator.pieceSquareValue(phase, mover, m.from) + QUIET_MOVE_BONUS;
         }
     } else if (pieceType[target] == KING) {
-        m.score = 10000 + 6000;
+        m.score = KING_CAPTURE_VALUE + GOOD_CAPTURE_BONUS;
         m.type = GOOD_CAPTURE;
     } else {
         const int s = evaluator.staticExchange(board, m);
         if (s >= 0) {
-            m.score = s + 6000;
+            m.score = s + GOOD_CAPTURE_BONUS;
             m.type = GOOD_CAPTURE;
         } else {
-            m.score = s - 900;
+            m.score = s - BAD_CAPTURE_PENALTY;
             m.type = BAD_CAPTURE;
         }
     }
@@ -190,12 +204,7 @@ Move SimplePVSearch::nextQuiescenceMove(const Board& board, MoveIterator& it, co
 }
 
 void SimplePVSearch::updateKillers(const Board& board, const Move& move, int ply) {
-    if (move.from == NONE) return;
-    if (board.squareToPiece[move.to] != EMPTY) return;
-    if (pieceType[board.squareToPiece[move.from]] == PAWN && board.enPassant != NONE &&
-        fileOf[move.from] != fileOf[move.to])
-        return;
-    if (move.promotionPiece != EMPTY) return;
+    if (!isQuietMove(board, move)) return;
     if (move.sameSquares(killers[ply][0])) return;
     // Copy first: the move may be the second killer itself.
     const Move incoming = move;

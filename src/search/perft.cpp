@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <string>
 
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
 
 namespace tessovar {
@@ -25,8 +24,8 @@ std::uint64_t SimplePVSearch::perft(Board& board, int depth, int ply) {
         board.unmakeMove(backup);
     }
     if (ply == 1) {
-        writeLine("Node count: " + std::to_string(count));
-        writeLine("Time: " + std::to_string(getTimeMs() - start));
+        services.writeLine("Node count: " + std::to_string(count));
+        services.writeLine("Time: " + std::to_string(getTimeMs() - start));
     }
     return count;
 }

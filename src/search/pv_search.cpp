@@ -4,6 +4,18 @@
 
 namespace tessovar {
 
+namespace {
+
+// Internal iterative deepening: a principal-variation node this deep without a table move
+// first searches itself two plies shallower.
+constexpr int PV_IID_MIN_DEPTH = 6;
+constexpr int PV_IID_REDUCTION = 2;
+
+}  // namespace
+
+// The search of the principal variation, with the full window (alpha, beta): the first move is
+// searched with the window, the others with a zero window first and again with the full one
+// when they pass alpha. Nothing is pruned here.
 int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth,
                              int ply, PvLine* pv) {
     if (stopNow()) return 0;
@@ -11,21 +23,23 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
 
     PvLine childLine;
     Move hashMove = emptyMove;
-    SearchAgent::HashData data;
+    HashData data;
     ++nodes;
 
     if (board.isDraw() || ply > MAX_PLY - 1) return 0;
 
+    // Mate-distance pruning: the window shrinks to the scores a mate from here could have.
     int a = std::max(alpha, ply - MATE_SCORE);
     const int b = std::min(beta, MATE_SCORE - 1 - ply);
     if (a >= b) return a;
 
     const Key key = board.getKey();
-    if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
+    if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
 
-    if (depth > 5 && hashMove.from == NONE && !info.inCheck) {
-        pvSearch(board, info, a, b, depth - 2, ply, &childLine);
-        if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
+    // Internal iterative deepening: a shallower search finds a move to try first.
+    if (depth >= PV_IID_MIN_DEPTH && hashMove.from == NONE && !info.inCheck) {
+        pvSearch(board, info, a, b, depth - PV_IID_REDUCTION, ply, &childLine);
+        if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
     MoveIterator it{Unfilled{}};
@@ -49,6 +63,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         int s;
         if (first) {
             s = -pvSearch(board, child, -b, -a, newDepth - reduction, ply + 1, &childLine);
+            // A reduced first move that passes alpha is searched again at the full depth.
             if (s > a && reduced)
                 s = -pvSearch(board, child, -b, -a, newDepth, ply + 1, &childLine);
         } else {
@@ -60,7 +75,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         if (s >= b) {
             updateKillers(board, m, ply);
             updateHistory(board, m, depth);
-            agent->hashPut(key, s, depth, ply, SearchAgent::LOWER_BOUND, m);
+            services.table.put(key, s, depth, ply, LOWER_BOUND, m);
             return b;
         }
         if (s > a) {
@@ -73,29 +88,11 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
     if (legalCount == 0) return info.inCheck ? ply - MATE_SCORE : 0;
     if (alpha >= a) {
         Move none = noMove;
-        agent->hashPut(key, a, depth, ply, SearchAgent::UPPER_BOUND, none);
+        services.table.put(key, a, depth, ply, UPPER_BOUND, none);
         return a;
     }
-    agent->hashPut(key, a, depth, ply, SearchAgent::EXACT, best);
+    services.table.put(key, a, depth, ply, EXACT, best);
     return a;
-}
-
-bool SimplePVSearch::extendOrReduce(int& extension, int& reduction, const Board& board,
-                                    const Move& move, int depth, int quietCount, bool inCheck,
-                                    bool givesCheck, bool firstFlag) const {
-    extension = 0;
-    reduction = 0;
-    if (inCheck) {
-        extension = 1;
-        return false;
-    }
-    if (move.type != QUIET || givesCheck) return false;
-    if (isPassedPawnPush(board, move)) return false;
-    if (quietCount <= 2 || depth <= 2) return false;
-    reduction = 1;
-    if (!firstFlag && depth > 7 && history[board.squareToPiece[move.to]][move.to] == 0)
-        reduction = depth / 8 + 1;
-    return true;
 }
 
 }  // namespace tessovar

@@ -2,6 +2,18 @@
 
 namespace tessovar {
 
+namespace {
+
+// Delta pruning: a stand-pat score this far below alpha is not searched further; twice as far
+// while a pawn stands on its seventh rank, since a promotion can win that much back.
+constexpr int DELTA_MARGIN = 950;
+constexpr int DELTA_MARGIN_PAWN_ON_SEVENTH = 1900;
+
+}  // namespace
+
+// The search of captures (and of evasions when in check) below the last ply, from the static
+// evaluation as the score the side to move can stand on. Depth 0 is its first ply; it goes on
+// at negative depths.
 int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                             PvLine* pv) {
     ++nodes;
@@ -13,28 +25,31 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     const int eval = evaluator.evaluate(board, alpha, beta);
 
     Move hashMove = emptyMove;
-    SearchAgent::HashData data;
+    HashData data;
     const Key key = board.getKey();
-    if (agent->hashGet(key, data, ply)) {
+    if (services.table.get(key, data, ply)) {
         hashMove = hashMoveOf(data);
-        const bool cutoff = data.depth >= depth &&
-                            (((data.flags & SearchAgent::LOWER_BOUND) && data.value >= beta) ||
-                             ((data.flags & SearchAgent::UPPER_BOUND) && data.value <= alpha));
-        if (cutoff && !info.firstPvMove) return data.value;
+        // The first line of the principal variation is always searched, never cut by the table.
+        if (cutsOff(data, depth, alpha, beta) && !info.firstPvMove) return data.value;
     }
 
     const bool inCheck = info.inCheck;
     const bool pawn7 = hasPawnOnSeventh(board);
     if (!inCheck) {
+        // Stand pat: the side to move need not capture.
         if (eval >= beta) return beta;
         if (eval > alpha) alpha = eval;
-        if (eval < alpha - (pawn7 ? 1900 : 950) && !info.firstPvMove) return alpha;
+        // Delta pruning: no capture would lift the score to alpha.
+        if (eval < alpha - (pawn7 ? DELTA_MARGIN_PAWN_ON_SEVENTH : DELTA_MARGIN) &&
+            !info.firstPvMove)
+            return alpha;
     }
 
     int best = eval;
     const int alpha0 = alpha;
     Move nodeBestMove = emptyMove;
     int legalCount = 0;
+    // Results below the first ply are stored at depth -1, which only deeper plies trust.
     const int storedDepth = depth == 0 ? 0 : -1;
     PvLine childLine;
     MoveIterator it{Unfilled{}};
@@ -45,6 +60,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
         TESSOVAR_CHECK_MOVE(m);
         if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;
+        // Losing captures are skipped after the first ply, off the principal variation.
         if (!inCheck && !info.firstPvMove && depth < 0 && m.type == BAD_CAPTURE &&
             !m.sameSquares(hashMove) && !pawn7) {
             board.unmakeMove(backup);
@@ -56,7 +72,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
         board.unmakeMove(backup);
         if (stopNow()) return 0;
         if (s >= beta) {
-            agent->hashPut(key, s, storedDepth, ply, SearchAgent::LOWER_BOUND, m);
+            services.table.put(key, s, storedDepth, ply, LOWER_BOUND, m);
             return beta;
         }
         if (s > best) {
@@ -71,10 +87,10 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
 
     if (legalCount == 0 && inCheck) return ply - MATE_SCORE;
     if (alpha0 < best) {
-        agent->hashPut(key, best, storedDepth, ply, SearchAgent::EXACT, nodeBestMove);
+        services.table.put(key, best, storedDepth, ply, EXACT, nodeBestMove);
     } else {
         Move none = noMove;
-        agent->hashPut(key, best, storedDepth, ply, SearchAgent::UPPER_BOUND, none);
+        services.table.put(key, best, storedDepth, ply, UPPER_BOUND, none);
     }
     return best;
 }

@@ -11,18 +11,33 @@ namespace tessovar {
 
 namespace {
 
+// A root move this far ahead of the second after the first ply is an easy move: when it is
+// still best from depth EASY_MOVE_MIN_DEPTH on, has taken EASY_MOVE_NODE_SHARE per cent of the
+// nodes and a tenth of the budget, the search ends there.
+constexpr int EASY_MOVE_MARGIN = 500;
+constexpr int EASY_MOVE_MIN_DEPTH = 8;
+constexpr std::uint64_t EASY_MOVE_NODE_SHARE = 85;
+
+// Iterations up to this depth run with the full window and the timed stops skip them.
+constexpr int FULL_WINDOW_DEPTH = 5;
+// A timed search ends once more than this many iterations before the last gave its score.
+constexpr int STABLE_ITERATIONS = 7;
+// Aspiration windows: beyond this score, the full window; otherwise a half-width of the
+// recent score changes, at least ASPIRATION_MIN_DELTA, plus ASPIRATION_PADDING.
+constexpr int ASPIRATION_MAX_SCORE = 1999;
+constexpr int ASPIRATION_MIN_DELTA = 16;
+constexpr int ASPIRATION_PADDING = 7;
+// A search is this old in milliseconds before it reports the root move it is on.
+constexpr std::int64_t CURRENT_MOVE_REPORT_MS = 1500;
+// The deadline keeps this much of the budget in hand, in milliseconds.
+constexpr std::int64_t DEADLINE_RESERVE_MS = 10;
+
 // Processor-clock microseconds `ms` milliseconds after `now`, saturating: a clock value from
 // an absurd "wtime" must not overflow.
 std::int64_t deadlineAfter(std::int64_t now, std::int64_t ms) {
     constexpr std::int64_t limit = std::int64_t{1} << 52;
     ms = std::clamp<std::int64_t>(ms, -limit, limit);
     return now + ms * 1000;
-}
-
-bool isCapture(const Board& board, const Move& m) {
-    return board.squareToPiece[m.to] != EMPTY ||
-           (pieceType[board.squareToPiece[m.from]] == PAWN && board.enPassant != NONE &&
-            fileOf[m.from] != fileOf[m.to]);
 }
 
 // Whether the predicted time of the next iteration exceeds the budget.
@@ -41,7 +56,7 @@ bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
 // score could fall below the full window, and a root where every move is mated (or mates)
 // would then have no best move at all.
 int withBias(int score, int bias) {
-    return std::abs(score) >= MATE_SCORE - MAX_PLY ? score : score + bias;
+    return std::abs(score) >= MATE_IN_MAX_PLY ? score : score + bias;
 }
 
 }  // namespace
@@ -74,18 +89,19 @@ int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
 }
 
 void SimplePVSearch::search(Board& board) {
-    agent = SearchAgent::getInstance();
-    Board copy = board;
     bestMove = ponderMove = emptyMove;
     std::memset(history, 0, sizeof history);
+    // Intended: the killers are zeroed bytewise, to a1-a1 with a white pawn as promotion piece,
+    // a move no position allows; and only the first 2 * MAX_PLY of them, the last ply's pair
+    // keeping what it held.
     std::memset(static_cast<void*>(killers), 0, sizeof(Move) * 2 * MAX_PLY);
     std::fill(std::begin(rootNodeCounts), std::end(rootNodeCounts), 0);
     rootIterator.list->size = rootIterator.list->index = 0;
     nodes = 0;
     nodeLimit = std::numeric_limits<std::uint64_t>::max();
     startTime = getTimeMs();
-    deadline = deadlineAfter(processClockMicros(), timeLimit - 10);
-    lastScore = iterativeDeepening(copy);
+    deadline = deadlineAfter(processClockMicros(), timeLimit - DEADLINE_RESERVE_MS);
+    lastScore = iterativeDeepening(board);
 }
 
 int SimplePVSearch::iterativeDeepening(Board& board) {
@@ -115,10 +131,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
     for (std::size_t i = 0; i < list.size; ++i) {
         Move& m = list.moves[i];
-        const bool capture = isCapture(board, m);
+        const bool capture = board.isCapture(m);
         const int exchange = capture ? evaluator.staticExchange(board, m) : 0;
         board.makeMove(m, backup);
-        agent->hashPrefetch(board.key);
+        services.table.prefetch(board.key);
         SearchInfo child{rootInfo.eval, board.isInCheck(), true, m};
         PvLine scratch;
         m.score = -pvSearch(board, child, -MATE_SCORE, MATE_SCORE, 1, 0, &scratch);
@@ -128,7 +144,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     }
 
     Move easyMove = emptyMove;
-    if (list.size >= 2 && list.moves[0].score > list.moves[1].score + 500) {
+    if (list.size >= 2 && list.moves[0].score > list.moves[1].score + EASY_MOVE_MARGIN) {
         easyMove.from = list.moves[0].from;
         easyMove.to = list.moves[0].to;
     }
@@ -138,11 +154,12 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         const int k = depth - 1;
         PvLine line;
         Window window{-MATE_SCORE, MATE_SCORE};
-        if (depth > 5)
+        if (depth > FULL_WINDOW_DEPTH)
             window = aspirationWindow(iterationScores[k - 1], iterationScores[k - 2],
                                       iterationScores[k - 3]);
         int alpha = window.alpha, beta = window.beta;
         int s = rootSearch(board, rootInfo, alpha, beta, depth, 0, &line);
+        // A score outside the aspiration window is searched again with the full window.
         if ((s <= alpha || s >= beta) && !stopNow()) {
             alpha = -MATE_SCORE;
             beta = MATE_SCORE;
@@ -160,7 +177,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         bestMove = line.moves[0];
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
         reportIteration(&line, bestMove, static_cast<int>(getTimeMs() - startTime),
-                        agent->hashTable->fillPerMille(), depth, alpha, beta);
+                        services.table.fillPerMille(), depth, alpha, beta);
         // A limited search ends between iterations once its nodes are spent; from here on it
         // has a move to fall back on, and may stop inside an iteration.
         if (static_cast<std::uint64_t>(nodes) >= strength.softNodes) break;
@@ -169,14 +186,17 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         int stable = 0;
         for (int j = k - 1; j >= 0 && iterationScores[j] == s; --j) ++stable;
 
+        // The stops of a timed search: a stable score, a single legal move, an easy move, or
+        // a next iteration predicted to overrun the budget.
         if (fixedDepth || infinite) continue;
-        if (stable > 7) break;
+        if (stable > STABLE_ITERATIONS) break;
         if (depth >= 2 && !bestMove.sameSquares(easyMove)) easyMove = emptyMove;
-        if (depth > 5 && list.size == 1) break;
-        if (depth <= 5) continue;
-        if (depth >= 8 && easyMove.from != NONE && easyMove.sameSquares(bestMove) &&
+        if (depth > FULL_WINDOW_DEPTH && list.size == 1) break;
+        if (depth <= FULL_WINDOW_DEPTH) continue;
+        if (depth >= EASY_MOVE_MIN_DEPTH && easyMove.from != NONE &&
+            easyMove.sameSquares(bestMove) &&
             static_cast<std::uint64_t>(rootNodeCounts[0]) >=
-                static_cast<std::uint64_t>(nodes) * 85 / 100 &&
+                static_cast<std::uint64_t>(nodes) * EASY_MOVE_NODE_SHARE / 100 &&
             iterationTimes[k] > timeLimit / 10)
             break;
         if (predictionExceedsBudget(iterationTimes[k], iterationTimes[k - 1], iterationTimes[k - 2],
@@ -187,17 +207,19 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
     if (infinite)
-        agent->waitUntilStopRequested(ticket);
+        services.stop->waitUntilRequested(services.ticket);
     else if (strength.waits)
-        agent->waitUntilStopRequested(ticket, strength.thinkUntil);
+        services.stop->waitUntilRequested(services.ticket, strength.thinkUntil);
     reportBestMove();
     return bestMove.score;
 }
 
 SimplePVSearch::Window SimplePVSearch::aspirationWindow(int last, int beforeLast, int third) {
-    if (last < -1999 || last > 1999) return {-MATE_SCORE, MATE_SCORE};
-    const int delta =
-        std::max(std::abs(beforeLast - third) / 2 + std::abs(last - beforeLast), 16) + 7;
+    if (last < -ASPIRATION_MAX_SCORE || last > ASPIRATION_MAX_SCORE)
+        return {-MATE_SCORE, MATE_SCORE};
+    const int delta = std::max(std::abs(beforeLast - third) / 2 + std::abs(last - beforeLast),
+                               ASPIRATION_MIN_DELTA) +
+                      ASPIRATION_PADDING;
     return {std::max(last - delta, -MATE_SCORE), std::min(last + delta, MATE_SCORE)};
 }
 
@@ -242,7 +264,7 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
             alpha = s;
         }
         ++searched;
-        if (getTimeMs() > startTime + 1500) reportCurrentMove(m, searched);
+        if (getTimeMs() > startTime + CURRENT_MOVE_REPORT_MS) reportCurrentMove(m, searched);
     }
     sortRootMoves();
     list.index = 0;

@@ -3,21 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-// What the node searches share beyond the search object: the agent's table and stop request.
 #include "search/simple_pv_search.h"
-#include "uci/search_agent.h"
 
 namespace tessovar {
-
-inline bool SimplePVSearch::stopNow() const {
-    return shouldStop(agent->stopRequested(ticket));
-}
 
 // Makes a move and keeps it when it leaves the mover's king safe; takes it back otherwise. The
 // table bucket of the new position starts loading at once, well before the child probes it.
 inline bool SimplePVSearch::makeLegalMove(Board& board, const Move& move, MoveBackup& backup) {
     board.makeMove(move, backup);
-    agent->hashPrefetch(board.key);
+    services.table.prefetch(board.key);
     if (board.isNotLegal()) {
         board.unmakeMove(backup);
         return false;
@@ -30,7 +24,7 @@ inline bool hasPawnOnSeventh(const Board& board) {
            (board.pieceBitboards[BLACK_PAWN] & rankMask[1]);
 }
 
-inline Move hashMoveOf(const SearchAgent::HashData& data) {
+inline Move hashMoveOf(const HashData& data) {
     return Move{data.from, data.to, data.promotionPiece, 0, HASH_MOVE};
 }
 

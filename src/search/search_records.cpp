@@ -18,12 +18,8 @@ void SimplePVSearch::updatePv(PvLine* line, const PvLine* childLine, const Move&
 }
 
 void SimplePVSearch::updateHistory(const Board& board, const Move& move, int depth) {
-    if (move.from == NONE || board.squareToPiece[move.to] != EMPTY) return;
-    const Piece mover = board.squareToPiece[move.from];
-    if (pieceType[mover] == PAWN && board.enPassant != NONE && fileOf[move.from] != fileOf[move.to])
-        return;
-    if (move.promotionPiece != EMPTY) return;
-    history[mover][move.to] += depth * depth;
+    if (!isQuietMove(board, move)) return;
+    history[board.squareToPiece[move.from]][move.to] += depth * depth;
 }
 
 bool SimplePVSearch::isPassedPawnPush(const Board& board, const Move& move) {

@@ -6,17 +6,14 @@
 #include <type_traits>
 
 #include "board/board.h"
-#include "board/process_clock.h"
 #include "eval/evaluator.h"
+#include "search/process_clock.h"
+#include "search/search_bounds.h"
+#include "search/search_services.h"
 #include "search/strength_limit.h"
 
 namespace tessovar {
 
-class SearchAgent;
-
-inline constexpr int MATE_SCORE = 20000;
-// The deepest ply a node may have; a node beyond it returns 0 at once.
-inline constexpr int MAX_PLY = 100;
 // Iterations the per-search records hold; deeper "go depth" requests stop at this depth,
 // which the ply limit makes the deepest meaningful one anyway.
 inline constexpr int MAX_ITERATIONS = MAX_PLY;
@@ -79,6 +76,10 @@ class SimplePVSearch {
     static void updatePv(PvLine* line, const PvLine* childLine, const Move& move);
     void updateHistory(const Board& board, const Move& move, int depth);
     static bool isPassedPawnPush(const Board& board, const Move& move);
+    // Neither a capture nor a promotion: the moves the killers and the history remember.
+    static bool isQuietMove(const Board& board, const Move& move) {
+        return move.from != NONE && !board.isCapture(move) && move.promotionPiece == EMPTY;
+    }
 
     // The node searches.
     int pvSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
@@ -116,8 +117,8 @@ class SimplePVSearch {
         return stopRequested;
     }
     bool makeLegalMove(Board& board, const Move& move, MoveBackup& backup);
-    // The stop test with the agent's request for this search.
-    bool stopNow() const;
+    // The stop test with the request for this search's ticket.
+    bool stopNow() const { return shouldStop(services.stop->requested(services.ticket)); }
     static std::string scoreText(int value, int alpha, int beta);
     static std::uint64_t nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
     void reportIteration(const PvLine* line, const Move& bestMove, int time, int hashfull,
@@ -140,11 +141,10 @@ class SimplePVSearch {
     NodeCount rootNodeCounts[MoveList::MAX_MOVES] = {};
     int history[13][64] = {};
     Evaluator evaluator;
-    SearchAgent* agent = nullptr;
     const Move noMove = emptyMove;
     SearchInfo rootInfo;
-    // The ticket of the "go" this search answers; the agent's stop request names tickets.
-    std::uint32_t ticket = 0;
+    // Set by whoever runs the search, before it starts.
+    SearchServices services;
     // Below full strength, the agent sets this before the search; see strength_limit.h.
     StrengthLimit strength;
     // The node count at which the search stops; the strength limit's, once it applies.
@@ -154,12 +154,43 @@ class SimplePVSearch {
     template <bool QUIESCENCE>
     Move walkStages(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
                     int ply);
-    int phaseOf(const Board& board) const {
-        return board.gamePhase < 0 ? 0 : board.gamePhase > 32 ? 32 : board.gamePhase;
-    }
 
     int iterationScores[MAX_ITERATIONS + 1] = {};
     std::int64_t iterationTimes[MAX_ITERATIONS + 1] = {};
 };
+
+// Check extension: the moves of a node in check are searched this much deeper.
+inline constexpr int CHECK_EXTENSION = 1;
+
+// Late-move reduction: from the third quiet move on, at three plies and more, a quiet move
+// that gives no check and pushes no passed pawn is searched a ply shallower; from eight plies
+// on, one the history has never seen cut off loses a ply more for every eight of depth.
+inline constexpr int LMR_MIN_QUIET_MOVES = 3;
+inline constexpr int LMR_MIN_DEPTH = 3;
+inline constexpr int LMR_DEEP_DEPTH = 8;
+inline constexpr int LMR_DEPTH_PER_EXTRA_PLY = 8;
+
+// The one rule of extensions and reductions, for every node search. The board is the one
+// after the move. Returns whether the move is reduced.
+inline bool SimplePVSearch::extendOrReduce(int& extension, int& reduction, const Board& board,
+                                           const Move& move, int depth, int quietCount,
+                                           bool inCheck, bool givesCheck, bool firstFlag) const {
+    extension = 0;
+    reduction = 0;
+    // Check extension: every move out of check is searched deeper, and none is reduced.
+    if (inCheck) {
+        extension = CHECK_EXTENSION;
+        return false;
+    }
+    if (move.type != QUIET || givesCheck) return false;
+    if (isPassedPawnPush(board, move)) return false;
+    // Late-move reduction: late quiet moves rarely cut off, so they get less depth first.
+    if (quietCount < LMR_MIN_QUIET_MOVES || depth < LMR_MIN_DEPTH) return false;
+    reduction = 1;
+    if (!firstFlag && depth >= LMR_DEEP_DEPTH &&
+        history[board.squareToPiece[move.to]][move.to] == 0)
+        reduction = depth / LMR_DEPTH_PER_EXTRA_PLY + 1;
+    return true;
+}
 
 }  // namespace tessovar

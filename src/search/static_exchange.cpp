@@ -15,12 +15,6 @@ constexpr int KING_CAPTURE_VALUE = 10000;
 // malformed input can hold far more than the 32 pieces of a real game.
 constexpr int GAIN_LIST_SIZE = 66;
 
-// The squares from which a pawn of the given colour captures onto a square are the capture
-// squares of an enemy pawn standing there.
-inline Bitboard pawnAttackersOf(Color pawnColor, Square to) {
-    return pawnMoveTable[~pawnColor][to] & ~fileRay[to];
-}
-
 }  // namespace
 
 // Both sides take back with their least valuable piece and either may stop when going on
@@ -48,8 +42,8 @@ int Evaluator::staticExchange(const Board& board, const Move& move) const {
                          (kingAttacks[to] & (pieces[WHITE_KING] | pieces[BLACK_KING])) |
                          (bishopAttacks(to, occupied) & bishopsAndQueens) |
                          (rookAttacks(to, occupied) & rooksAndQueens) |
-                         (pawnAttackersOf(WHITE, to) & pieces[WHITE_PAWN]) |
-                         (pawnAttackersOf(BLACK, to) & pieces[BLACK_PAWN]);
+                         (pawnAttacks(BLACK, to) & pieces[WHITE_PAWN]) |
+                         (pawnAttacks(WHITE, to) & pieces[BLACK_PAWN]);
 
     // The mover counts as seen from the start, so that it cannot rejoin through an x-ray even
     // when a malformed move starts from a square that does not bear on the target.

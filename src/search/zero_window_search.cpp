@@ -1,10 +1,48 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "search/search_internal.h"
 
 namespace tessovar {
 
 namespace {
+
+// Razoring: at the last plies, a static evaluation this far below beta is checked by the
+// quiescence search alone.
+constexpr int RAZOR_MAX_DEPTH = 3;
+constexpr int RAZOR_MARGIN = 512;
+constexpr int RAZOR_MARGIN_PER_PLY = 50;
+
+// Reverse futility and futility pruning: at the last plies, a node or a quiet move is given up
+// when the evaluation is this far from beta.
+constexpr int REVERSE_FUTILITY_MAX_DEPTH = 3;
+constexpr int FUTILITY_MAX_DEPTH = 2;
+constexpr int FUTILITY_MARGIN = 150;
+constexpr int FUTILITY_MARGIN_PER_PLY = 250;
+
+// Null move: the side to move passes, and the reply is searched this much shallower. Above
+// NULL_MOVE_MARGIN_DEPTH it is also tried when the evaluation is a little below beta.
+constexpr int NULL_MOVE_MIN_DEPTH = 2;
+constexpr int NULL_MOVE_MARGIN_DEPTH = 3;
+constexpr int NULL_MOVE_MARGIN = 512;
+constexpr int NULL_MOVE_REDUCTION = 3;
+constexpr int NULL_MOVE_SHORT_DEPTH = 4;
+constexpr int NULL_MOVE_DEPTH_PER_EXTRA_PLY = 6;
+
+// Internal iterative deepening: a node this deep without a table move first searches itself
+// at half the depth, unless the evaluation is far below beta.
+constexpr int IID_MIN_DEPTH = 8;
+constexpr int IID_MARGIN = 260;
+
+constexpr int futilityMargin(int depth) {
+    return FUTILITY_MARGIN + FUTILITY_MARGIN_PER_PLY * depth;
+}
+
+constexpr int nullMoveReduction(int depth) {
+    return depth <= NULL_MOVE_SHORT_DEPTH
+               ? NULL_MOVE_REDUCTION
+               : depth / NULL_MOVE_DEPTH_PER_EXTRA_PLY + NULL_MOVE_REDUCTION;
+}
 
 bool hasPiecesBesidesPawnsAndKings(const Board& board) {
     const Bitboard pawnsAndKings =
@@ -15,67 +53,77 @@ bool hasPiecesBesidesPawnsAndKings(const Board& board) {
 
 }  // namespace
 
+// The search of the nodes off the principal variation, with the window (beta - 1, beta): it
+// only has to show that the score is at least beta or below it, so it prunes and reduces.
 int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth, int ply,
                              PvLine* pv, bool allowNull) {
     if (stopNow()) return 0;
     if (depth <= 0) return qSearch(board, info, beta - 1, beta, 0, ply, pv);
     ++nodes;
     if (board.isDraw() || ply > MAX_PLY - 1) return 0;
+    // Mate-distance pruning: no score here can pass a mate already found nearer the root.
     if (beta <= ply - MATE_SCORE) return beta;
     if (beta > MATE_SCORE - 1 - ply) return beta - 1;
 
     PvLine childLine;
     Move hashMove = emptyMove;
-    SearchAgent::HashData data;
+    HashData data;
     const Key key = board.getKey();
-    if (agent->hashGet(key, data, ply)) {
+    if (services.table.get(key, data, ply)) {
         hashMove = hashMoveOf(data);
-        if ((allowNull || !(data.flags & SearchAgent::NULL_MOVE_CUT)) && data.depth >= depth &&
-            (((data.flags & SearchAgent::LOWER_BOUND) && data.value >= beta) ||
-             ((data.flags & SearchAgent::UPPER_BOUND) && data.value <= beta - 1)))
+        // A null-move cutoff stored by a null-move search is not trusted by another one.
+        if ((allowNull || !(data.flags & NULL_MOVE_CUT)) && cutsOff(data, depth, beta - 1, beta))
             return data.value;
     }
 
     if (!info.inCheck) info.eval = evaluator.evaluate(board, beta - 1, beta);
 
     const bool pawn7 = hasPawnOnSeventh(board);
-    const bool betaInRange = beta >= -19900 && beta <= 19900;
+    // Mate scores are exact: no margin is taken from or added to them.
+    const bool betaInRange = std::abs(beta) <= MATE_IN_MAX_PLY;
     const bool pieces = hasPiecesBesidesPawnsAndKings(board);
 
-    if (depth <= 3 && hashMove.from == NONE && !info.inCheck && betaInRange && !pawn7 &&
-        info.move.from != NONE) {
-        const int r = beta - 50 * depth - 512;
+    // Razoring: far below beta near the leaves, only a capture could save the node.
+    if (depth <= RAZOR_MAX_DEPTH && hashMove.from == NONE && !info.inCheck && betaInRange &&
+        !pawn7 && info.move.from != NONE) {
+        const int r = beta - RAZOR_MARGIN_PER_PLY * depth - RAZOR_MARGIN;
         if (info.eval < r) {
             const int q = qSearch(board, info, r - 1, r, 0, ply, pv);
             if (q < r) return q;
         }
     }
 
-    if (allowNull && depth <= 3 && !info.inCheck && pieces && betaInRange &&
-        info.eval >= beta + 250 * depth + 150)
-        return info.eval - 250 * depth - 150;
+    // Reverse futility: far above beta near the leaves, no move of the opponent would bring
+    // the score back; not in pawn endings, where zugzwang is common.
+    if (allowNull && depth <= REVERSE_FUTILITY_MAX_DEPTH && !info.inCheck && pieces &&
+        betaInRange && info.eval >= beta + futilityMargin(depth))
+        return info.eval - futilityMargin(depth);
 
+    // Null move: if passing still holds beta, a real move would too; not in check, not twice
+    // in a row, not in pawn endings.
     MoveBackup backup;
-    if (depth >= 2 && !info.inCheck && allowNull && pieces && betaInRange &&
-        info.eval >= beta - (depth > 3 ? 512 : 0)) {
-        const int r = depth <= 4 ? 3 : depth / 6 + 3;
+    if (depth >= NULL_MOVE_MIN_DEPTH && !info.inCheck && allowNull && pieces && betaInRange &&
+        info.eval >= beta - (depth > NULL_MOVE_MARGIN_DEPTH ? NULL_MOVE_MARGIN : 0)) {
         board.makeNullMove(backup);
-        agent->hashPrefetch(board.key);
-        const int s = -zwSearch(board, info, 1 - beta, depth - r, ply + 1, &childLine, false);
+        services.table.prefetch(board.key);
+        const int s = -zwSearch(board, info, 1 - beta, depth - nullMoveReduction(depth), ply + 1,
+                                &childLine, false);
         board.unmakeNullMove(backup);
         if (stopNow()) return 0;
         if (s >= beta) {
-            const int v = s > 19899 ? beta : s;
+            // Passing proves no mate: a mate score from it is stored as beta.
+            const int v = s >= MATE_IN_MAX_PLY ? beta : s;
             Move none = noMove;
-            agent->hashPut(key, v, depth, ply,
-                           SearchAgent::LOWER_BOUND + SearchAgent::NULL_MOVE_CUT, none);
+            services.table.put(key, v, depth, ply, LOWER_BOUND + NULL_MOVE_CUT, none);
             return v;
         }
     }
 
-    if (depth > 7 && hashMove.from == NONE && !info.inCheck && info.eval >= beta - 260) {
+    // Internal iterative deepening: a shallower search finds a move to try first.
+    if (depth >= IID_MIN_DEPTH && hashMove.from == NONE && !info.inCheck &&
+        info.eval >= beta - IID_MARGIN) {
         zwSearch(board, info, beta, depth / 2, ply, &childLine, false);
-        if (agent->hashGet(key, data, ply)) hashMove = hashMoveOf(data);
+        if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
     MoveIterator it{Unfilled{}};
@@ -90,9 +138,11 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         const bool givesCheck = board.isInCheck();
         SearchInfo child{info.eval, givesCheck, false, m};
         const bool quiet = m.type == QUIET;
-        if (quiet && depth <= 2 && !info.inCheck && !givesCheck && !pawn7 &&
+        // Futility pruning: near the leaves, a quiet move cannot lift a score this far below
+        // beta; the margin it would need counts as its score.
+        if (quiet && depth <= FUTILITY_MAX_DEPTH && !info.inCheck && !givesCheck && !pawn7 &&
             !isPassedPawnPush(board, m)) {
-            const int futility = info.eval + 250 * depth + 150;
+            const int futility = info.eval + futilityMargin(depth);
             if (futility < beta) {
                 best = std::max(best, futility);
                 board.unmakeMove(backup);
@@ -100,17 +150,13 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
             }
         }
         if (quiet) ++quietCount;
-        const int extension = info.inCheck ? 1 : 0;
-        int reduction = 0;
-        if (quiet && !info.inCheck && !givesCheck && quietCount > 2 && depth > 2 &&
-            !isPassedPawnPush(board, m)) {
-            reduction = 1;
-            if (depth > 7 && history[board.squareToPiece[m.to]][m.to] == 0)
-                reduction = depth / 8 + 1;
-        }
+        int extension, reduction;
+        const bool reduced = extendOrReduce(extension, reduction, board, m, depth, quietCount,
+                                            info.inCheck, givesCheck, false);
         int s = -zwSearch(board, child, 1 - beta, depth - 1 + extension - reduction, ply + 1,
                           &childLine, true);
-        if (reduction > 0 && s >= beta)
+        // A reduced move that holds beta is searched again at the full depth.
+        if (reduced && s >= beta)
             s = -zwSearch(board, child, 1 - beta, depth - 1 + extension, ply + 1, &childLine, true);
         board.unmakeMove(backup);
         if (stopNow()) return 0;
@@ -119,7 +165,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
                 updatePv(pv, &childLine, m);
                 updateKillers(board, m, ply);
                 updateHistory(board, m, depth);
-                agent->hashPut(key, s, depth, ply, SearchAgent::LOWER_BOUND, m);
+                services.table.put(key, s, depth, ply, LOWER_BOUND, m);
                 return s;
             }
             best = s;
@@ -129,7 +175,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
     if (legalCount == 0) return info.inCheck ? ply - MATE_SCORE : 0;
     if (best == -MATE_SCORE) best = beta - 1;
     Move none = noMove;
-    agent->hashPut(key, best, depth, ply, SearchAgent::UPPER_BOUND, none);
+    services.table.put(key, best, depth, ply, UPPER_BOUND, none);
     return best;
 }
 

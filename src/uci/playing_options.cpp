@@ -28,17 +28,14 @@ void addPlayingOptions(std::vector<UciOption*>& list) {
         new UciOption(MOVE_OVERHEAD, SPIN, overhead, overhead, 0, MOVE_OVERHEAD_MAX, ""));
     list.push_back(new UciOption(LIMIT_STRENGTH, CHECK, "false", "false"));
     list.push_back(new UciOption(ELO, SPIN, elo, elo, MINIMUM_ELO, FULL_STRENGTH_ELO, ""));
-    SearchAgent* agent = SearchAgent::getInstance();
-    agent->moveOverhead = MOVE_OVERHEAD_DEFAULT;
-    agent->limitStrength = false;
-    agent->elo = FULL_STRENGTH_ELO;
+    SearchAgent::getInstance()->playing = PlayingOptions{};
 }
 
 void applyPlayingOption(const std::string& name, const std::string& value) {
-    SearchAgent* agent = SearchAgent::getInstance();
-    if (name == MOVE_OVERHEAD) agent->moveOverhead = spinValue(value, 0, MOVE_OVERHEAD_MAX);
-    if (name == LIMIT_STRENGTH) agent->limitStrength = value == "true";
-    if (name == ELO) agent->elo = spinValue(value, MINIMUM_ELO, FULL_STRENGTH_ELO);
+    PlayingOptions& playing = SearchAgent::getInstance()->playing;
+    if (name == MOVE_OVERHEAD) playing.moveOverhead = spinValue(value, 0, MOVE_OVERHEAD_MAX);
+    if (name == LIMIT_STRENGTH) playing.limitStrength = value == "true";
+    if (name == ELO) playing.elo = spinValue(value, MINIMUM_ELO, FULL_STRENGTH_ELO);
 }
 
 }  // namespace tessovar

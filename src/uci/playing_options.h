@@ -1,11 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "search/strength_limit.h"
+#include "uci/move_overhead.h"
 #include "uci/uci_option.h"
 
 namespace tessovar {
+
+// What the three options below set, as the agent keeps it and every search copies it.
+struct PlayingOptions {
+    std::int64_t moveOverhead = MOVE_OVERHEAD_DEFAULT;
+    bool limitStrength = false;
+    int elo = FULL_STRENGTH_ELO;
+};
 
 // The options for play against people and bots, announced after the first four: the clock's
 // safety margin ("Move Overhead") and the strength limit ("UCI_LimitStrength", "UCI_Elo").

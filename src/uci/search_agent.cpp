@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
 
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
 #include "search/strength_limit.h"
+#include "uci/line_output.h"
 #include "uci/move_overhead.h"
 
 namespace tessovar {
@@ -27,10 +28,11 @@ std::mutex searchMutex;
 // interface asked for one. Its seed differs from one search to the next, so that the same
 // position is not always misjudged the same way.
 StrengthLimit strengthLimitOf(const SearchRequest& request, std::int64_t budgetMs) {
-    if (!request.limitStrength || request.searchMode == FIXED_DEPTH) return StrengthLimit{};
+    const SearchMode mode = request.limits.searchMode;
+    if (!request.playing.limitStrength || mode == FIXED_DEPTH) return StrengthLimit{};
     static const std::uint64_t processSeed = std::random_device{}();
-    const bool clock = request.searchMode == TIMED || request.searchMode == FIXED_TIME;
-    return strengthLimitFor(request.elo, clock ? budgetMs : 0,
+    const bool clock = mode == TIMED || mode == FIXED_TIME;
+    return strengthLimitFor(request.playing.elo, clock ? budgetMs : 0,
                             processSeed ^ request.board.key ^ request.ticket,
                             std::chrono::steady_clock::now());
 }
@@ -85,11 +87,7 @@ void SearchAgent::newGame() {
     board.setStartPosition();
     searchGeneration = 0;
     hashTable->clear();
-    searchMode = TIMED;
-    whiteTime = whiteIncrement = blackTime = blackIncrement = 0;
-    depth = 5;
-    movesToGo = 0;
-    moveTime = 0;
+    limits = SearchLimits{};
 }
 
 // Interfaces send "position fen FEN moves ..." whenever a game started from a set-up position;
@@ -107,48 +105,38 @@ void SearchAgent::setMovesPosition(const std::string& text) {
 void SearchAgent::runPerft() {
     writeLine("info Executing perft...");
     auto counter = std::make_unique<SimplePVSearch>();
+    counter->services.writeLine = writeLine;
     Board position = board;
-    const std::uint64_t count = counter->perft(position, depth, 1);
+    const std::uint64_t count = counter->perft(position, limits.depth, 1);
     writeLine("info Finished perft: " + std::to_string(count));
 }
 
 std::int64_t SearchAgent::timeToSearch() const {
-    const bool white = board.sideToMove == WHITE;
-    return clockBudget(searchMode, moveTime, white ? whiteTime : blackTime,
-                       white ? whiteIncrement : blackIncrement, movesToGo, moveOverhead);
+    return clockBudget(limits, board.sideToMove, playing.moveOverhead);
 }
 
-SearchRequest SearchAgent::makeRequest() {
-    SearchRequest request;
-    request.board = board;
-    request.searchMode = searchMode;
-    request.whiteTime = whiteTime;
-    request.whiteIncrement = whiteIncrement;
-    request.blackTime = blackTime;
-    request.blackIncrement = blackIncrement;
-    request.depth = depth;
-    request.movesToGo = movesToGo;
-    request.moveTime = moveTime;
-    request.ticket = ++lastTicket;
-    request.moveOverhead = moveOverhead;
-    request.limitStrength = limitStrength;
-    request.elo = elo;
-    return request;
+SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
+    return SearchServices{table(), &stopSignal, ticket, writeLine};
+}
+
+// The request is the one copy of the position a search makes: the thread searches on it.
+std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
+    return std::make_shared<SearchRequest>(SearchRequest{board, limits, ++lastTicket, playing});
 }
 
 void SearchAgent::searchNow() {
     finishSearches();
-    searchThreadMain(makeRequest());
+    searchThreadMain(*makeRequest());
 }
 
 void SearchAgent::startSearch() {
     reapFinishedThreads();
-    const SearchRequest request = makeRequest();
+    const std::shared_ptr<SearchRequest> request = makeRequest();
 
     auto finished = std::make_shared<std::atomic<bool>>(false);
     try {
         std::thread thread([this, request, finished] {
-            searchThreadMain(request);
+            searchThreadMain(*request);
             finished->store(true);
         });
         threads.push_back({std::move(thread), finished});
@@ -158,27 +146,12 @@ void SearchAgent::startSearch() {
         // stopSearch so that it also wakes an earlier search holding its best move; that one
         // holds the lock this search is about to wait for.
         stopSearch();
-        searchThreadMain(request);
+        searchThreadMain(*request);
     }
 }
 
 void SearchAgent::stopSearch() {
-    {
-        std::lock_guard<std::mutex> lock(stopMutex);
-        stopTicket.store(lastTicket);
-    }
-    stopSignal.notify_all();
-}
-
-void SearchAgent::waitUntilStopRequested(std::uint32_t ticket) {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    stopSignal.wait(lock, [&] { return stopRequested(ticket); });
-}
-
-void SearchAgent::waitUntilStopRequested(std::uint32_t ticket,
-                                         std::chrono::steady_clock::time_point until) {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    stopSignal.wait_until(lock, until, [&] { return stopRequested(ticket); });
+    stopSignal.requestUpTo(lastTicket);
 }
 
 void SearchAgent::finishSearches() {
@@ -199,31 +172,27 @@ void SearchAgent::reapFinishedThreads() {
     }
 }
 
-void SearchAgent::searchThreadMain(const SearchRequest& request) {
+void SearchAgent::searchThreadMain(SearchRequest& request) {
     std::lock_guard<std::mutex> lock(searchMutex);
     searchInProgress.store(true);
     ++searchGeneration;
     hashTable->replacementCount = 0;
 
     SimplePVSearch& s = searchObject;
-    s.ticket = request.ticket;
-    switch (request.searchMode) {
+    s.services = servicesFor(request.ticket);
+    const SearchLimits& go = request.limits;
+    switch (go.searchMode) {
         case TIMED:
-        case FIXED_TIME: {
-            const bool white = request.board.sideToMove == WHITE;
+        case FIXED_TIME:
             s.fixedDepth = false;
             s.infinite = false;
             s.depthLimit = 80;
-            s.timeLimit = clockBudget(request.searchMode, request.moveTime,
-                                      white ? request.whiteTime : request.blackTime,
-                                      white ? request.whiteIncrement : request.blackIncrement,
-                                      request.movesToGo, request.moveOverhead);
+            s.timeLimit = clockBudget(go, request.board.sideToMove, request.playing.moveOverhead);
             break;
-        }
         case FIXED_DEPTH:
             s.fixedDepth = true;
             s.infinite = false;
-            s.depthLimit = request.depth;
+            s.depthLimit = go.depth;
             break;
         case MOVES_TO_GO:
         case SEARCH_MOVES:
@@ -237,15 +206,20 @@ void SearchAgent::searchThreadMain(const SearchRequest& request) {
             break;
     }
     s.strength = strengthLimitOf(request, s.timeLimit);
-    Board position = request.board;
-    s.search(position);
+    s.search(request.board);
     searchInProgress.store(false);
 }
 
-std::int64_t clockBudget(SearchMode mode, std::int64_t moveTime, std::int64_t time,
-                         std::int64_t increment, int movesToGo, std::int64_t overhead) {
-    const std::int64_t budget = timeToSearch(mode, moveTime, time, increment, movesToGo);
-    return mode == TIMED ? afterMoveOverhead(budget, overhead) : budget;
+std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove) {
+    const bool white = sideToMove == WHITE;
+    return timeToSearch(limits.searchMode, limits.moveTime,
+                        white ? limits.whiteTime : limits.blackTime,
+                        white ? limits.whiteIncrement : limits.blackIncrement, limits.movesToGo);
+}
+
+std::int64_t clockBudget(const SearchLimits& limits, Color sideToMove, std::int64_t overhead) {
+    const std::int64_t budget = timeToSearch(limits, sideToMove);
+    return limits.searchMode == TIMED ? afterMoveOverhead(budget, overhead) : budget;
 }
 
 std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,

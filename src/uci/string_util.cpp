@@ -4,7 +4,7 @@
 #include <exception>
 #include <limits>
 
-#include "board/line_output.h"
+#include "uci/line_output.h"
 
 namespace tessovar::StringUtil {
 

@@ -7,10 +7,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "board/line_output.h"
 #include "board/tables.h"
+#include "uci/line_output.h"
 #include "uci/playing_options.h"
 #include "uci/search_agent.h"
+#include "uci/self_test.h"
 #include "uci/string_util.h"
 
 namespace tessovar {
@@ -169,42 +170,43 @@ void Uci::goCommand() {
     using StringUtil::toInt;
     using StringUtil::toLong;
     SearchAgent* agent = SearchAgent::getInstance();
+    SearchLimits& limits = agent->limits;
     if (contains(params, "wtime")) {
-        agent->searchMode = TIMED;
-        agent->whiteTime = toLong(getBetween(params, "wtime ", " "));
-        agent->whiteIncrement = toLong(getBetween(params, "winc ", " "));
-        agent->blackTime = toLong(getBetween(params, "btime ", " "));
-        agent->blackIncrement = toLong(getAfter(params, "binc "));
-        agent->movesToGo = toInt(getAfter(params, "movestogo "));
+        limits.searchMode = TIMED;
+        limits.whiteTime = toLong(getBetween(params, "wtime ", " "));
+        limits.whiteIncrement = toLong(getBetween(params, "winc ", " "));
+        limits.blackTime = toLong(getBetween(params, "btime ", " "));
+        limits.blackIncrement = toLong(getAfter(params, "binc "));
+        limits.movesToGo = toInt(getAfter(params, "movestogo "));
         // A clock line that also says "ponder" or "infinite" searches until the interface
         // answers with "ponderhit" or "stop", as interfaces that ponder expect.
-        if (hasWord(params, "ponder") || hasWord(params, "infinite")) agent->searchMode = INFINITE;
+        if (hasWord(params, "ponder") || hasWord(params, "infinite")) limits.searchMode = INFINITE;
     } else if (contains(params, "go depth")) {
-        agent->searchMode = FIXED_DEPTH;
-        agent->depth = toInt(getAfter(params, "go depth "));
+        limits.searchMode = FIXED_DEPTH;
+        limits.depth = toInt(getAfter(params, "go depth "));
     } else if (contains(params, "go movestogo")) {
-        agent->searchMode = MOVES_TO_GO;
-        agent->movesToGo = toInt(getAfter(params, "go movestogo "));
+        limits.searchMode = MOVES_TO_GO;
+        limits.movesToGo = toInt(getAfter(params, "go movestogo "));
     } else if (contains(params, "go movetime")) {
-        agent->searchMode = FIXED_TIME;
-        agent->moveTime = toLong(getAfter(params, "go movetime "));
+        limits.searchMode = FIXED_TIME;
+        limits.moveTime = toLong(getAfter(params, "go movetime "));
     } else if (contains(params, "go infinite")) {
-        agent->searchMode = INFINITE;
+        limits.searchMode = INFINITE;
     } else if (contains(params, "go searchmoves")) {
-        agent->searchMode = SEARCH_MOVES;
+        limits.searchMode = SEARCH_MOVES;
     } else if (contains(params, "go ponder")) {
-        agent->searchMode = INFINITE;
+        limits.searchMode = INFINITE;
     } else {
-        agent->searchMode = FIXED_DEPTH;
-        agent->depth = 1;
+        limits.searchMode = FIXED_DEPTH;
+        limits.depth = 1;
     }
     agent->startSearch();
 }
 
 void Uci::perftCommand() {
     SearchAgent* agent = SearchAgent::getInstance();
-    agent->searchMode = FIXED_DEPTH;
-    agent->depth = StringUtil::toInt(StringUtil::getAfter(params, "perft "));
+    agent->limits.searchMode = FIXED_DEPTH;
+    agent->limits.depth = StringUtil::toInt(StringUtil::getAfter(params, "perft "));
     agent->runPerft();
 }
 

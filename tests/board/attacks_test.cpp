@@ -8,7 +8,7 @@
 #include "board/board_test_support.h"
 
 using namespace tessovar;
-using namespace tessovar::testing_support;
+using namespace tessovar::test;
 
 namespace {
 

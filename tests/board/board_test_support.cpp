@@ -1,20 +1,12 @@
 #include "board/board_test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "board/zobrist.h"
 
-extern char** environ;
-
-namespace tessovar::testing_support {
+namespace tessovar::test {
 
 std::vector<EpdPosition> loadEpd(const std::string& fileName) {
     const std::string path = std::string(TESSOVAR_DATA_DIR) + "/" + fileName;
@@ -53,12 +45,6 @@ const std::vector<EpdPosition>& allEpdPositions() {
         return all;
     }();
     return positions;
-}
-
-Board boardFromFen(std::string_view fen) {
-    Board board;
-    board.setFen(fen);
-    return board;
 }
 
 namespace {
@@ -230,18 +216,6 @@ std::vector<Move> allMoves(const Board& board) {
     return generatedMoves([&](MoveIterator& it) { board.generateAllMoves(it, board.sideToMove); });
 }
 
-std::vector<Move> legalMoves(const Board& board) {
-    Board copy = board;
-    std::vector<Move> legal;
-    for (const Move& m : allMoves(board)) {
-        MoveBackup backup;
-        copy.makeMove(m, backup);
-        if (!copy.isNotLegal()) legal.push_back(m);
-        copy.unmakeMove(backup);
-    }
-    return legal;
-}
-
 std::vector<std::string> moveTexts(const std::vector<Move>& moves) {
     std::vector<std::string> texts;
     for (const Move& m : moves) texts.push_back(Board::moveToText(m));
@@ -260,48 +234,4 @@ void walkLegalTree(Board& board, int depth, const std::function<void(Board&)>& v
     }
 }
 
-ProcessResult runTool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{TESSOVAR_TOOL_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {-1, ""};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    // The tool's timing line on standard error is of no interest here.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeEnds[0]);
-    if (spawned != 0) return {-1, out};
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-}  // namespace tessovar::testing_support
+}  // namespace tessovar::test

@@ -1,5 +1,5 @@
 // Helpers shared by the board tests: the perft data files, whole-board comparison, a slow
-// reference for attacks, and running the developer tool as a separate process.
+// reference for attacks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "board/board.h"
+#include "support/board.h"
+#include "support/legal_moves.h"
+#include "support/text.h"
+#include "support/tool.h"
 
-namespace tessovar::testing_support {
+namespace tessovar::test {
 
 struct PerftCount {
     int depth;
@@ -38,8 +42,6 @@ std::vector<EpdPosition> loadEpd(const std::string& fileName);
 const std::vector<EpdPosition>& allEpdPositions();
 std::string epdTestName(const testing::TestParamInfo<EpdPosition>& info);
 
-Board boardFromFen(std::string_view fen);
-
 // Every field of the two boards, and keyHistory for the last COMPARED_HISTORY positions up to
 // moveCounter. The history is a ring: entries above the current position, which an unmake
 // leaves stale on purpose, share their slots with the oldest ones, so those are not compared.
@@ -57,20 +59,9 @@ Bitboard referenceSlide(Square s, Bitboard occupied, bool diagonal);
 
 std::vector<Move> generatedMoves(const std::function<void(MoveIterator&)>& generate);
 std::vector<Move> allMoves(const Board& board);
-std::vector<Move> legalMoves(const Board& board);  // allMoves filtered by isNotLegal
 std::vector<std::string> moveTexts(const std::vector<Move>& moves);  // sorted
 
 // Calls visit on the board at every node reached by legal moves, down to depth plies.
 void walkLegalTree(Board& board, int depth, const std::function<void(Board&)>& visit);
 
-struct ProcessResult {
-    int exitStatus;
-    std::string out;
-};
-
-// Runs the developer tool with the arguments, each passed as one word; stdout only.
-ProcessResult runTool(const std::vector<std::string>& arguments);
-
-std::vector<std::string> splitLines(const std::string& text);
-
-}  // namespace tessovar::testing_support
+}  // namespace tessovar::test

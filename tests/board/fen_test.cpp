@@ -6,11 +6,10 @@
 
 #include "board/board.h"
 #include "board/board_test_support.h"
-#include "board/line_output.h"
 #include "board/zobrist.h"
 
 using namespace tessovar;
-using namespace tessovar::testing_support;
+using namespace tessovar::test;
 
 namespace {
 
@@ -371,19 +370,10 @@ TEST(MoveText, CoordinatesAndLowerCasePromotionLetter) {
     for (const Case& c : cases) EXPECT_EQ(Board::moveToText(c.move), c.text);
 }
 
-namespace {
-std::vector<std::string> capturedLines;
-void captureLine(std::string_view line) {
-    capturedLines.emplace_back(line);
-}
-}  // namespace
-
 TEST(Diagram, PrefixedRanksFromEightDownToOne) {
-    capturedLines.clear();
-    setLineSink(captureLine);
-    boardFromFen("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 3")
-        .printBoard("info ");
-    setLineSink(nullptr);
+    const std::string diagram =
+        boardFromFen("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 3")
+            .boardDiagram("info ");
     const std::string rule = "info __________________________________";
     const std::vector<std::string> expected = {
         rule, "info 8| r | n | b | q | k | b | n | r |",
@@ -396,5 +386,5 @@ TEST(Diagram, PrefixedRanksFromEightDownToOne) {
         rule, "info 1| R | N | B | Q | K | B | N | R |",
         rule, "info     a   b   c   d   e   f   g   h ",
     };
-    EXPECT_EQ(capturedLines, expected);
+    EXPECT_EQ(splitLines(diagram), expected);
 }

@@ -11,7 +11,7 @@
 #include "board/zobrist.h"
 
 using namespace tessovar;
-using namespace tessovar::testing_support;
+using namespace tessovar::test;
 
 namespace {
 

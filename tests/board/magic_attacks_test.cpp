@@ -8,7 +8,7 @@
 #include "board/magic_attacks.h"
 
 using namespace tessovar;
-using namespace tessovar::testing_support;
+using namespace tessovar::test;
 
 namespace {
 

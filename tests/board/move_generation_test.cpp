@@ -8,10 +8,10 @@
 
 #include "board/board.h"
 #include "board/board_test_support.h"
-#include "board/plain_perft.h"
+#include "tools/plain_perft.h"
 
 using namespace tessovar;
-using namespace tessovar::testing_support;
+using namespace tessovar::test;
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "board/line_output.h"
 #include "board/tables.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 #include "uci/string_util.h"
 #include "uci/uci.h"

@@ -11,9 +11,9 @@
 #include "support/engine_process.h"
 #include "support/text.h"
 
+using tessovar::test::EngineProcess;
 using tessovar::test::isDigits;
 using tessovar::test::isNumberLine;
-using tessovar::testing::EngineProcess;
 using namespace std::chrono_literals;
 
 namespace {

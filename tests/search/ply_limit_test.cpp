@@ -7,18 +7,16 @@
 #include <memory>
 
 #include "search/simple_pv_search.h"
-#include "uci/search_agent.h"
+#include "support/board.h"
+#include "support/search.h"
 
 using namespace tessovar;
 
 namespace {
 
-// A search object of its own, wired to the agent's table and never asked to stop.
+// A search object of its own, with the tests' table and never asked to stop.
 std::unique_ptr<SimplePVSearch> searchNearTheLimit() {
-    auto s = std::make_unique<SimplePVSearch>();
-    s->agent = SearchAgent::getInstance();
-    s->ticket = std::numeric_limits<std::uint32_t>::max();
-    s->fixedDepth = true;
+    auto s = test::newSearchObject();
     s->infinite = false;
     return s;
 }
@@ -38,8 +36,7 @@ const char* const positions[] = {
 TEST(PlyLimit, NodeSearchesRunIntoItWithinTheirRecords) {
     for (const char* fen : positions) {
         for (const int ply : {MAX_PLY - 8, MAX_PLY - 2, MAX_PLY - 1, MAX_PLY}) {
-            Board board;
-            board.setFen(fen);
+            Board board = test::boardFromFen(fen);
             const Key key = board.getKey();
             auto s = searchNearTheLimit();
             SimplePVSearch::SearchInfo info{0, board.isInCheck(), true, emptyMove};

@@ -65,7 +65,7 @@ TEST(SearchOutput, IterationLines) {
 
     CapturedLines captured;
     search->reportIteration(&line, best, 30, 2, 3, -20000, 20000);
-    EXPECT_EQ(captured.get(),
+    EXPECT_EQ(captured.all(),
               (Lines{"info depth 3",
                      "info depth 3 score cp 25 time 30 nodes 1200 nps 40000 pv e2e4 e7e5 g1f3",
                      "info nodes 1200 time 30 nps 40000 hashfull 2"}));
@@ -75,7 +75,7 @@ TEST(SearchOutput, IterationLines) {
     best.score = 19997;
     line.length = 1;
     search->reportIteration(&line, best, 2100, 999, 12, 100, 19997);
-    EXPECT_EQ(captured.get(),
+    EXPECT_EQ(captured.all(),
               (Lines{"info depth 12",
                      "info depth 12 score mate 2 lowerbound time 2100 nodes 4500000 nps 2142857 "
                      "pv e2e4",
@@ -86,7 +86,7 @@ TEST(SearchOutput, IterationLines) {
     search->reportIteration(&line, emptyMove, 30, 2, 3, -20000, 20000);
     SimplePVSearch::PvLine empty;
     search->reportIteration(&empty, best, 30, 2, 3, -20000, 20000);
-    EXPECT_TRUE(captured.get().empty());
+    EXPECT_TRUE(captured.all().empty());
 }
 
 TEST(SearchOutput, CurrentMoveAndBestMoveLines) {
@@ -103,7 +103,7 @@ TEST(SearchOutput, CurrentMoveAndBestMoveLines) {
     search->reportBestMove();
     search->ponderMove = moveOf(board, "h7g6");
     search->reportBestMove();
-    EXPECT_EQ(captured.get(), (Lines{"info currmove b7b8q currmovenumber 7", "bestmove (none)",
+    EXPECT_EQ(captured.all(), (Lines{"info currmove b7b8q currmovenumber 7", "bestmove (none)",
                                      "bestmove b7b8n", "bestmove b7b8n ponder h7g6"}));
 }
 

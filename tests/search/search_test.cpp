@@ -18,11 +18,12 @@ using namespace tessovar;
 using tessovar::test::agentWithSmallTable;
 using tessovar::test::boardFromFen;
 using tessovar::test::CapturedLines;
+using tessovar::test::emptiedSearchTable;
+using tessovar::test::EngineProcess;
 using tessovar::test::moveOf;
 using tessovar::test::newSearchObject;
 using tessovar::test::searchToDepth;
 using tessovar::test::textOf;
-using tessovar::testing::EngineProcess;
 using namespace std::chrono_literals;
 
 namespace {
@@ -289,10 +290,10 @@ TEST(Search, ExtensionsAndReductions) {
 
 namespace {
 
-// A node search on its own search object; the table is the agent's, emptied first.
+// A node search on its own search object, with the tests' table emptied first.
 struct NodeSearch {
     std::unique_ptr<SimplePVSearch> search = newSearchObject();
-    SearchAgent* agent = agentWithSmallTable();
+    TableAccess table = emptiedSearchTable();
     SimplePVSearch::PvLine pv;
 
     SimplePVSearch::SearchInfo info(const Board& board) const {
@@ -350,7 +351,7 @@ TEST(Search, FailHighIsHardInPvAndQuiescenceAndSoftInZeroWindow) {
                                  : n.search->pvSearch(board, info, -100, 15000, 2, 1, &n.pv);
         EXPECT_EQ(s, zeroWindow ? 19998 : 15000) << zeroWindow;
         SearchAgent::HashData data;
-        ASSERT_TRUE(n.agent->hashGet(board.getKey(), data, 1));
+        ASSERT_TRUE(n.table.get(board.getKey(), data, 1));
         EXPECT_EQ(data.flags, SearchAgent::LOWER_BOUND) << zeroWindow;
         EXPECT_EQ(data.value, 19998) << zeroWindow;
         EXPECT_EQ(data.depth, 2) << zeroWindow;
@@ -367,7 +368,7 @@ TEST(Search, FailHighIsHardInPvAndQuiescenceAndSoftInZeroWindow) {
         auto info = n.info(board);
         EXPECT_EQ(n.search->qSearch(board, info, -100, 100, 0, 1, &n.pv), 100);
         SearchAgent::HashData data;
-        ASSERT_TRUE(n.agent->hashGet(board.getKey(), data, 1));
+        ASSERT_TRUE(n.table.get(board.getKey(), data, 1));
         EXPECT_EQ(data.flags, SearchAgent::LOWER_BOUND);
         EXPECT_EQ(data.depth, 0);
         EXPECT_GT(data.value, 100) << "the table keeps the searched score";
@@ -400,7 +401,7 @@ TEST(Search, ZeroWindowTableCutoffNeedsDepthAndRespectsNullMoveEntries) {
         NodeSearch n;
         Board board = boardFromFen(fen);
         Move none = emptyMove;
-        n.agent->hashPut(board.getKey(), 300, c.storedDepth, 2, c.flags, none);
+        n.table.put(board.getKey(), 300, c.storedDepth, 2, c.flags, none);
         auto info = n.info(board);
         const int s = n.search->zwSearch(board, info, 100, c.searchDepth, 2, &n.pv, c.allowNull);
         EXPECT_EQ(n.search->nodes == 1 && s == 300, c.cuts)
@@ -415,7 +416,7 @@ TEST(Search, FixedDepthSearchIsRepeatable) {
         CapturedLines captured;
         const NodeCount nodes = searchToDepth(fen, 6).nodes;
         std::vector<std::string> lines;
-        for (const std::string& line : captured.get()) lines.push_back(withoutClock(line));
+        for (const std::string& line : captured.all()) lines.push_back(withoutClock(line));
         return std::make_pair(nodes, lines);
     };
     const auto first = run();
@@ -469,7 +470,7 @@ TEST(Search, ReportedLinesAndPonderMovesArePlayable) {
         Board board = boardFromFen(fen);
         for (const std::string& text : moves) {
             bool found = false;
-            for (const Move& m : tessovar::testing_support::legalMoves(board)) {
+            for (const Move& m : tessovar::test::legalMoves(board)) {
                 if (Board::moveToText(m) != text) continue;
                 MoveBackup backup;
                 board.makeMove(m, backup);

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace tessovar::testing {
+namespace tessovar::test {
 
 namespace {
 
@@ -171,4 +171,4 @@ const std::string& EngineProcess::standardError() {
     return errorText;
 }
 
-}  // namespace tessovar::testing
+}  // namespace tessovar::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tessovar::testing {
+namespace tessovar::test {
 
 // Runs an engine binary as a child process over pipes, the way an interface does, so that
 // tests see exactly the protocol lines the program writes.
@@ -53,4 +53,4 @@ class EngineProcess {
     int status = 0;
 };
 
-}  // namespace tessovar::testing
+}  // namespace tessovar::test

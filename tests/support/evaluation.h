@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "eval/evaluator.h"
+#include "support/board.h"
 
 namespace tessovar::test {
 
@@ -11,12 +12,6 @@ namespace tessovar::test {
 inline const Evaluator& evaluator() {
     static const Evaluator instance;
     return instance;
-}
-
-inline Board boardFromFen(std::string_view fen) {
-    Board board;
-    board.setFen(fen);
-    return board;
 }
 
 inline constexpr int FULL_ALPHA = -20000;

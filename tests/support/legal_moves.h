@@ -7,11 +7,12 @@
 
 #include "board/board.h"
 
-namespace tessovar::testing {
+namespace tessovar::test {
 
-// The legal moves of the position, from the generators and the king-safety test that the
-// perft counts check.
-inline std::vector<Move> legalMoves(Board& board) {
+// The legal moves of the position in the order generateAllMoves gives them: the generators
+// and the king-safety test that the perft counts check.
+inline std::vector<Move> legalMoves(const Board& position) {
+    Board board = position;
     MoveIterator it;
     board.generateAllMoves(it, board.sideToMove);
     std::vector<Move> moves;
@@ -60,8 +61,7 @@ inline std::vector<std::string> endlessGame(Board& board, int plies, std::uint32
         std::vector<Move> quiet, pawnSteps, captures;
         for (const Move& m : legalMoves(board)) {
             const bool pawn = pieceType[board.squareToPiece[m.from]] == PAWN;
-            const bool capture =
-                board.squareToPiece[m.to] != EMPTY || (pawn && fileOf[m.from] != fileOf[m.to]);
+            const bool capture = board.isCapture(m);
             MoveBackup backup;
             board.makeMove(m, backup);
             const bool fresh = !seen.count(board.getKey()) && !legalMoves(board).empty() &&
@@ -93,4 +93,4 @@ inline std::string joined(const std::vector<std::string>& moves) {
     return text;
 }
 
-}  // namespace tessovar::testing
+}  // namespace tessovar::test

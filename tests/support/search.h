@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/line_output.h"
 #include "search/simple_pv_search.h"
+#include "support/captured_lines.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 
 namespace tessovar::test {
@@ -19,8 +20,7 @@ namespace tessovar::test {
 // A coordinate move ("e2e4", "e7e8q") with the given type; the promotion letter becomes the
 // piece of the colour that stands on the origin square, so the board is needed for it.
 inline Move moveOf(const Board& board, std::string_view text, int type = UNSCORED) {
-    auto square = [](std::string_view s) { return (s[0] - 'a') + 8 * (s[1] - '1'); };
-    Move m{square(text.substr(0, 2)), square(text.substr(2, 2)), EMPTY, 0, type};
+    Move m{squareFromText(text[0], text[1]), squareFromText(text[2], text[3]), EMPTY, 0, type};
     if (text.size() > 4) {
         const Color side = pieceColor[board.squareToPiece[m.from]];
         const std::string_view letters = "pnbrq";
@@ -33,15 +33,34 @@ inline std::string textOf(const Move& m) {
     return Board::moveToText(m);
 }
 
+// The tests' own table of 1 MB, for searches run without the agent.
+inline HashTable& searchTable() {
+    static HashTable table(1, "TestTable");
+    return table;
+}
+
+// What the agent would hand a search: here the tests' table, a stop request that never
+// comes and the protocol output (which a CapturedLines diverts).
+inline SearchServices testServices() {
+    static const StopSignal neverStopped;
+    return SearchServices{TableAccess(&searchTable(), 1), &neverStopped,
+                          std::numeric_limits<std::uint32_t>::max(), writeLine};
+}
+
 // The search object is large (its evaluator alone is over 100 KB): keep it off the stack.
-// It reaches the engine's agent for the table and the stop request; the ticket is one that
-// no stop request covers, and no clock is read.
+// It searches with the tests' table, is never asked to stop and reads no clock.
 inline std::unique_ptr<SimplePVSearch> newSearchObject() {
     auto s = std::make_unique<SimplePVSearch>();
-    s->agent = SearchAgent::getInstance();
-    s->ticket = std::numeric_limits<std::uint32_t>::max();
+    s->services = testServices();
     s->fixedDepth = true;
     return s;
+}
+
+// The tests' table, emptied.
+inline TableAccess emptiedSearchTable() {
+    searchTable().clear();
+    searchTable().replacementCount = 0;
+    return testServices().table;
 }
 
 // The agent with a small, empty table, so that tests neither pay for clearing the default
@@ -57,35 +76,14 @@ inline SearchAgent* agentWithSmallTable(std::uint64_t megabytes = 1) {
     return agent;
 }
 
-// Collects the protocol lines written in this process while it lives.
-class CapturedLines {
-  public:
-    CapturedLines() {
-        lines().clear();
-        setLineSink([](std::string_view line) { lines().emplace_back(line); });
-    }
-    CapturedLines(const CapturedLines&) = delete;
-    CapturedLines& operator=(const CapturedLines&) = delete;
-    ~CapturedLines() { setLineSink(nullptr); }
-
-    const std::vector<std::string>& get() const { return lines(); }
-    void clear() { lines().clear(); }
-
-  private:
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> captured;
-        return captured;
-    }
-};
-
 // Runs a fixed-depth search of the agent on a position, synchronously; its lines are
 // captured by the caller's CapturedLines if there is one.
 inline SimplePVSearch& searchToDepth(const std::string& fen, int depth) {
     SearchAgent* agent = agentWithSmallTable();
     agent->newGame();
     agent->setFenPosition(fen);
-    agent->searchMode = FIXED_DEPTH;
-    agent->depth = depth;
+    agent->limits.searchMode = FIXED_DEPTH;
+    agent->limits.depth = depth;
     agent->searchNow();
     return engineSearchObject();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,14 @@ inline bool startsWith(std::string_view line, std::string_view prefix) {
 // A line that is the prefix followed by a decimal number.
 inline bool isNumberLine(std::string_view line, std::string_view prefix) {
     return startsWith(line, prefix) && isDigits(line.substr(prefix.size()));
+}
+
+// The lines of a text, without their line ends; a last line end starts no further line.
+inline std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 inline std::vector<std::string> splitWords(std::string_view text, char separator = ' ') {

@@ -10,7 +10,7 @@
 
 #include "support/engine_process.h"
 
-using tessovar::testing::EngineProcess;
+using tessovar::test::EngineProcess;
 
 namespace {
 

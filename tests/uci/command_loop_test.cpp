@@ -6,7 +6,7 @@
 #include "search/strength_limit.h"
 #include "support/engine_process.h"
 
-using tessovar::testing::EngineProcess;
+using tessovar::test::EngineProcess;
 
 namespace {
 

@@ -26,18 +26,19 @@
 #include <thread>
 #include <vector>
 
-#include "board/line_output.h"
 #include "board/tables.h"
+#include "support/board.h"
 #include "support/engine_process.h"
 #include "support/legal_moves.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 #include "uci/uci.h"
 
 using namespace tessovar;
 using namespace std::chrono_literals;
-using tessovar::testing::bestMoveOf;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::legalMoveTexts;
+using tessovar::test::bestMoveOf;
+using tessovar::test::EngineProcess;
+using tessovar::test::legalMoveTexts;
 
 namespace {
 
@@ -243,8 +244,7 @@ class Storm {
 
     void playRound(int round) {
         const std::string fen = randomPosition();
-        Board board;
-        board.setFen(fen);
+        Board board = test::boardFromFen(fen);
         const auto legal = legalMoveTexts(board);
         loop->send("position fen " + fen);
         int searches = 1;

@@ -24,9 +24,9 @@
 
 using namespace tessovar;
 using namespace std::chrono_literals;
-using tessovar::testing::CapturedLines;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::execute;
+using tessovar::test::CapturedLines;
+using tessovar::test::EngineProcess;
+using tessovar::test::execute;
 
 namespace {
 
@@ -283,7 +283,7 @@ TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedFo
 
 // In-process, so that a thread sanitizer sees the command loop's thread (the test's) and the
 // search threads share the agent.
-class ConcurrencyAgent : public tessovar::testing::UciSession {
+class ConcurrencyAgent : public tessovar::test::UciSession {
   protected:
     SearchAgent* agent = SearchAgent::getInstance();
 };
@@ -335,9 +335,9 @@ TEST_F(ConcurrencyAgent, ASearchKeepsThePositionAndLimitsOfItsOwnGo) {
     ASSERT_TRUE(captured.waitFor("info depth 3"));
     // Everything the next "go" would read changes under the running search.
     execute("position startpos moves e2e4");
-    agent->searchMode = FIXED_DEPTH;
-    agent->depth = 1;
-    agent->whiteTime = agent->blackTime = 1;
+    agent->limits.searchMode = FIXED_DEPTH;
+    agent->limits.depth = 1;
+    agent->limits.whiteTime = agent->limits.blackTime = 1;
     EXPECT_EQ(captured.count("bestmove "), 0u);
     execute("stop");
     ASSERT_TRUE(captured.waitFor("bestmove "));

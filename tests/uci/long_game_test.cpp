@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "support/board.h"
 #include "support/engine_process.h"
 #include "support/legal_moves.h"
 
 using namespace tessovar;
-using tessovar::testing::bestMoveOf;
-using tessovar::testing::endlessGame;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::joined;
-using tessovar::testing::legalMoveTexts;
+using tessovar::test::bestMoveOf;
+using tessovar::test::endlessGame;
+using tessovar::test::EngineProcess;
+using tessovar::test::joined;
+using tessovar::test::legalMoveTexts;
 
 namespace {
 
@@ -62,8 +63,7 @@ TEST(LongGames, EngineAnswersLegallyAfterHundredsOfPlies) {
 // answers the position's own perft count.
 TEST(LongGames, MovesPlayedOnAPositionAtMoveFiveThousand) {
     const std::string fen = "r3k2r/pppq1ppp/2npbn2/4p3/2B1P3/2NP1N2/PPPQ1PPP/R3K2R w KQkq - 0 5000";
-    Board board;
-    board.setFen(fen);
+    Board board = test::boardFromFen(fen);
     const auto moves = endlessGame(board, 700, 11);
     ASSERT_EQ(moves.size(), 700u);
     const auto legal = legalMoveTexts(board);
@@ -98,8 +98,7 @@ TEST(LongGames, MoveNumbersBeyondAnyGame) {
     EngineProcess engine;
     engine.send("setoption name Hash value 8");
     for (const Case& c : cases) {
-        Board board;
-        board.setFen(c.fen);
+        Board board = test::boardFromFen(c.fen);
         const auto legal = legalMoveTexts(board);
         const std::string best = bestMoveAfter(engine, std::string("position fen ") + c.fen,
                                                "go wtime 2000 btime 2000 winc 0 binc 0");
@@ -124,7 +123,7 @@ TEST(LongGames, RepetitionIsSeenAfterTheKeyHistoryWraps) {
     ASSERT_GT(game.moveCounter, Board::KEY_HISTORY_SIZE);
     // Two moves by each side that lead back to the position: a piece out and back for each.
     bool found = false;
-    for (const Move& out : tessovar::testing::legalMoves(game)) {
+    for (const Move& out : tessovar::test::legalMoves(game)) {
         if (found) break;
         if (pieceType[game.squareToPiece[out.from]] == PAWN || game.squareToPiece[out.to] != EMPTY)
             continue;
@@ -132,7 +131,7 @@ TEST(LongGames, RepetitionIsSeenAfterTheKeyHistoryWraps) {
         const std::string back = there.substr(2, 2) + there.substr(0, 2);
         Board b = game;
         b.playMoves(there);
-        for (const Move& reply : tessovar::testing::legalMoves(b)) {
+        for (const Move& reply : tessovar::test::legalMoves(b)) {
             if (pieceType[b.squareToPiece[reply.from]] == PAWN ||
                 b.squareToPiece[reply.to] != EMPTY)
                 continue;
@@ -172,8 +171,7 @@ TEST(DeepSearches, FinishAndAnswerLegally) {
     EngineProcess engine;
     engine.send("setoption name Hash value 16");
     for (const Case& c : cases) {
-        Board board;
-        board.setFen(c.fen);
+        Board board = test::boardFromFen(c.fen);
         const auto legal = legalMoveTexts(board);
         const std::string best = bestMoveAfter(engine, std::string("position fen ") + c.fen, c.go,
                                                std::chrono::minutes(3));
@@ -190,8 +188,7 @@ TEST(DeepSearches, FinishAndAnswerLegally) {
     engine.send("stop");
     const auto lines = engine.readUntil("bestmove", std::chrono::seconds(5));
     ASSERT_FALSE(lines.empty());
-    Board board;
-    board.setFen("6k1/5p1p/8/8/8/7K/rr6/q2Q4 w - - 0 1");
+    Board board = test::boardFromFen("6k1/5p1p/8/8/8/7K/rr6/q2Q4 w - - 0 1");
     EXPECT_TRUE(legalMoveTexts(board).count(bestMoveOf(lines.back()))) << lines.back();
     engine.send("quit");
     EXPECT_EQ(engine.waitForExit(), 0);

@@ -8,9 +8,21 @@
 #include "uci/search_agent.h"
 
 using namespace tessovar;
-using tessovar::testing::execute;
+using tessovar::test::execute;
 
 namespace {
+
+// The budget of white's clock on a "go wtime T winc I [movestogo M]" line.
+std::int64_t budget(std::int64_t time, std::int64_t increment, int movesToGo, std::int64_t overhead,
+                    SearchMode mode = TIMED) {
+    SearchLimits limits;
+    limits.searchMode = mode;
+    limits.whiteTime = limits.blackTime = time;
+    limits.whiteIncrement = limits.blackIncrement = increment;
+    limits.movesToGo = movesToGo;
+    limits.moveTime = 5000;
+    return clockBudget(limits, WHITE, overhead);
+}
 
 struct OverheadCase {
     std::int64_t time;
@@ -34,9 +46,9 @@ TEST(MoveOverhead, EveryClockBudgetLosesTheOverheadDownToAFloor) {
     for (const OverheadCase& c : cases) {
         const std::int64_t plain = timeToSearch(TIMED, 0, c.time, c.increment, c.movesToGo);
         EXPECT_EQ(plain, c.withNone) << "time " << c.time;
-        EXPECT_EQ(clockBudget(TIMED, 0, c.time, c.increment, c.movesToGo, 0), c.withNone)
+        EXPECT_EQ(budget(c.time, c.increment, c.movesToGo, 0), c.withNone)
             << "time " << c.time << " increment " << c.increment << " movestogo " << c.movesToGo;
-        EXPECT_EQ(clockBudget(TIMED, 0, c.time, c.increment, c.movesToGo, 100), c.with100)
+        EXPECT_EQ(budget(c.time, c.increment, c.movesToGo, 100), c.with100)
             << "time " << c.time << " increment " << c.increment << " movestogo " << c.movesToGo;
     }
 }
@@ -57,23 +69,23 @@ TEST(MoveOverhead, TheFloorHoldsForTheLargestOverheadAndNothingIsEverAdded) {
 
 // A fixed move time is the interface's own figure, not a share of the clock.
 TEST(MoveOverhead, AFixedMoveTimeKeepsItsFullLength) {
-    EXPECT_EQ(clockBudget(FIXED_TIME, 5000, 300000, 0, 0, 100), 5000);
-    EXPECT_EQ(clockBudget(FIXED_TIME, 5000, 300000, 0, 0, 5000), 5000);
+    EXPECT_EQ(budget(300000, 0, 0, 100, FIXED_TIME), 5000);
+    EXPECT_EQ(budget(300000, 0, 0, 5000, FIXED_TIME), 5000);
 }
 
-using MoveOverheadOption = tessovar::testing::UciSession;
+using MoveOverheadOption = tessovar::test::UciSession;
 
 TEST_F(MoveOverheadOption, SetOptionReachesTheBudgetAndOutOfRangeValuesAreClamped) {
     SearchAgent* agent = SearchAgent::getInstance();
-    agent->searchMode = TIMED;
-    agent->whiteTime = agent->blackTime = 60000;
-    agent->whiteIncrement = agent->blackIncrement = 1000;
-    agent->movesToGo = 0;
+    agent->limits.searchMode = TIMED;
+    agent->limits.whiteTime = agent->limits.blackTime = 60000;
+    agent->limits.whiteIncrement = agent->limits.blackIncrement = 1000;
+    agent->limits.movesToGo = 0;
     EXPECT_EQ(agent->timeToSearch(), 3400);
     execute("setoption name Move Overhead value 100");
     EXPECT_EQ(agent->timeToSearch(), 3300);
     execute("setoption name Move Overhead value 99999");
-    EXPECT_EQ(agent->moveOverhead, 5000);
+    EXPECT_EQ(agent->playing.moveOverhead, 5000);
     EXPECT_EQ(agent->timeToSearch(), SMALLEST_BUDGET_MS);
     execute("setoption name Move Overhead value -3");
     EXPECT_EQ(agent->timeToSearch(), 3400);

@@ -16,8 +16,8 @@
 #include "uci/uci_option.h"
 
 using namespace tessovar;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::execute;
+using tessovar::test::EngineProcess;
+using tessovar::test::execute;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(OptionListing, ThreadsDefaultsToTheProcessorsOnlineButAtMostEight) {
               lines.end());
 }
 
-class SetOption : public tessovar::testing::UciSession {
+class SetOption : public tessovar::test::UciSession {
   protected:
     SearchAgent* agent = SearchAgent::getInstance();
     Uci* uci = Uci::getInstance();

@@ -4,17 +4,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "search/simple_pv_search.h"
+#include "support/board.h"
 #include "support/engine_process.h"
 #include "support/uci_session.h"
 #include "uci/search_agent.h"
 
+namespace tessovar {
+// Failures show the limits field by field.
+void PrintTo(const SearchLimits& l, std::ostream* out) {
+    *out << "{mode " << l.searchMode << ", wtime " << l.whiteTime << ", winc " << l.whiteIncrement
+         << ", btime " << l.blackTime << ", binc " << l.blackIncrement << ", depth " << l.depth
+         << ", movestogo " << l.movesToGo << ", movetime " << l.moveTime << "}";
+}
+}  // namespace tessovar
+
 using namespace tessovar;
-using tessovar::testing::EngineProcess;
-using tessovar::testing::execute;
+using tessovar::test::EngineProcess;
+using tessovar::test::execute;
 
 namespace {
 
@@ -24,12 +35,11 @@ constexpr const char* BLACK_TO_MOVE =
     "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 Key keyOf(const char* fen) {
-    Board board;
-    board.setFen(fen);
+    Board board = test::boardFromFen(fen);
     return board.getKey();
 }
 
-class PositionCommand : public tessovar::testing::UciSession {
+class PositionCommand : public tessovar::test::UciSession {
   protected:
     SearchAgent* agent = SearchAgent::getInstance();
 };
@@ -70,10 +80,7 @@ TEST_F(PositionCommand, SetsTheBoardFromEachFormOfTheLine) {
 
 TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) {
     execute(std::string("position fen ") + KIWIPETE);
-    agent->searchMode = FIXED_TIME;
-    agent->whiteTime = agent->whiteIncrement = agent->blackTime = agent->blackIncrement = 9;
-    agent->depth = agent->movesToGo = 9;
-    agent->moveTime = 9;
+    agent->limits = SearchLimits{FIXED_TIME, 9, 9, 9, 9, 9, 9, 9};
     agent->threadNumber = 3;
     agent->searchGeneration = 7;
     const Key key = 0x0fedcba987654321ULL;
@@ -83,14 +90,7 @@ TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) 
 
     execute("ucinewgame");
     EXPECT_EQ(agent->board.getKey(), keyOf(START_FEN));
-    EXPECT_EQ(agent->searchMode, TIMED);
-    EXPECT_EQ(agent->whiteTime, 0);
-    EXPECT_EQ(agent->whiteIncrement, 0);
-    EXPECT_EQ(agent->blackTime, 0);
-    EXPECT_EQ(agent->blackIncrement, 0);
-    EXPECT_EQ(agent->depth, 5);
-    EXPECT_EQ(agent->movesToGo, 0);
-    EXPECT_EQ(agent->moveTime, 0);
+    EXPECT_EQ(agent->limits, SearchLimits{});
     EXPECT_EQ(agent->searchGeneration, 0);
     EXPECT_EQ(agent->threadNumber, 3);
     SearchAgent::HashData data;
@@ -100,16 +100,12 @@ TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) 
     EXPECT_TRUE(captured.all().empty());
 }
 
-// What a "go" line leaves in the agent; the fields it does not name keep what they held.
-struct Fields {
-    std::int64_t whiteTime, whiteIncrement, blackTime, blackIncrement;
-    int depth, movesToGo;
-    std::int64_t moveTime;
-};
-constexpr Fields EARLIER{11, 12, 13, 14, 15, 16, 17};
+// What the fields of the agent's limits hold before each "go" line; the fields a line does
+// not name keep them.
+constexpr SearchLimits EARLIER{TIMED, 11, 12, 13, 14, 15, 16, 17};
 
-// The limits the search of that line ran with; -1 where the mode does not read the field.
-struct Limits {
+// The settings the search of that line ran with; -1 where the mode does not read the field.
+struct Settings {
     int fixedDepth;  // -1, 0 or 1
     bool infinite;
     int depthLimit;
@@ -119,128 +115,115 @@ struct Limits {
 struct GoCase {
     const char* before;  // a line run to its end first, or nullptr
     const char* line;
-    SearchMode mode;
-    Fields fields;
-    Limits limits;
+    SearchLimits limits;  // what the line leaves in the agent
+    Settings settings;
 };
 
 using GoCommand = PositionCommand;
 
 TEST_F(GoCommand, EachLineSetsItsModeAndFieldsAndLimitsItsSearch) {
-    const Fields E = EARLIER;
+    const SearchLimits& E = EARLIER;
     const GoCase cases[] = {
         {nullptr,
          "go wtime 60000 btime 55000 winc 1000 binc 1000",
-         TIMED,
-         {60000, 1000, 55000, 1000, E.depth, 0, E.moveTime},
-         {0, false, 80, 3400}},
+         {TIMED, 60000, 1000, 55000, 1000, E.depth, 0, E.moveTime},
+         {0, false, 80, 3400}},  // the clock's share, 60000 / 25, and the increment
         {nullptr,
          "go wtime 60000 btime 60000 movestogo 20",
-         TIMED,
-         {60000, 0, 60000, 0, E.depth, 20, E.moveTime},
+         {TIMED, 60000, 0, 60000, 0, E.depth, 20, E.moveTime},
          {0, false, 80, 3000}},
         // Without "wtime" the clock line is not recognised at all.
         {nullptr,
          "go btime 60000 binc 0",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
+          E.moveTime},
          {1, false, 1, -1}},
         {nullptr,
          "go depth 7",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 7, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 7, E.movesToGo,
+          E.moveTime},
          {1, false, 7, -1}},
         {nullptr,
          "go depth",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 0, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 0, E.movesToGo,
+          E.moveTime},
          {1, false, 0, -1}},
         {nullptr,
          "go",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
+          E.moveTime},
          {1, false, 1, -1}},
         {nullptr,
          "go nodes 5000",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
+          E.moveTime},
          {1, false, 1, -1}},
         {nullptr,
          "go mate 3",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
+          E.moveTime},
          {1, false, 1, -1}},
         {nullptr,
          "go movestogo 30",
-         MOVES_TO_GO,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, 30, E.moveTime},
+         {MOVES_TO_GO, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, 30,
+          E.moveTime},
          {1, false, 5, -1}},
         {nullptr,
          "go movetime 2000",
-         FIXED_TIME,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo, 2000},
+         {FIXED_TIME, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
+          E.movesToGo, 2000},
          {0, false, 80, 2000}},
         {nullptr,
          "go searchmoves e2e4 d2d4",
-         SEARCH_MOVES,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo,
-          E.moveTime},
+         {SEARCH_MOVES, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
+          E.movesToGo, E.moveTime},
          {1, false, 5, -1}},
         {nullptr,
          "go infinite",
-         INFINITE,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo,
-          E.moveTime},
+         {INFINITE, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
+          E.movesToGo, E.moveTime},
          {-1, true, 80, -1}},
         {nullptr,
          "go ponder",
-         INFINITE,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, E.movesToGo,
-          E.moveTime},
+         {INFINITE, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
+          E.movesToGo, E.moveTime},
          {-1, true, 80, -1}},
         // The clock check comes first.
         {nullptr,
          "go depth 5 wtime 1000",
-         TIMED,
-         {1000, 0, 0, 0, E.depth, 0, E.moveTime},
+         {TIMED, 1000, 0, 0, 0, E.depth, 0, E.moveTime},
          {0, false, 80, 52}},
         // Clock times with "ponder" or "infinite" wait for "ponderhit" or "stop".
         {nullptr,
          "go wtime 1000 btime 1000 ponder",
-         INFINITE,
-         {1000, 0, 1000, 0, E.depth, 0, E.moveTime},
+         {INFINITE, 1000, 0, 1000, 0, E.depth, 0, E.moveTime},
          {-1, true, 80, -1}},
         {nullptr,
          "go ponder wtime 1000 btime 1000 winc 10 binc 20",
-         INFINITE,
-         {1000, 10, 1000, 20, E.depth, 0, E.moveTime},
+         {INFINITE, 1000, 10, 1000, 20, E.depth, 0, E.moveTime},
          {-1, true, 80, -1}},
         {nullptr,
          "go wtime 1000 btime 1000 infinite",
-         INFINITE,
-         {1000, 0, 1000, 0, E.depth, 0, E.moveTime},
+         {INFINITE, 1000, 0, 1000, 0, E.depth, 0, E.moveTime},
          {-1, true, 80, -1}},
         // Neither a fixed depth nor an infinite search carries over into a timed one.
         {"go depth 3",
          "go wtime 60000 btime 60000",
-         TIMED,
-         {60000, 0, 60000, 0, E.depth, 0, E.moveTime},
+         {TIMED, 60000, 0, 60000, 0, E.depth, 0, E.moveTime},
          {0, false, 80, 2400}},
         {"go infinite",
          "go wtime 60000 btime 60000",
-         TIMED,
-         {60000, 0, 60000, 0, E.depth, 0, E.moveTime},
+         {TIMED, 60000, 0, 60000, 0, E.depth, 0, E.moveTime},
          {0, false, 80, 2400}},
         {"go infinite",
          "go depth 2",
-         FIXED_DEPTH,
-         {E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 2, E.movesToGo, E.moveTime},
+         {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 2, E.movesToGo,
+          E.moveTime},
          {1, false, 2, -1}},
         // Black to move spends black's clock.
         {BLACK_TO_MOVE,
          "go wtime 300000 btime 3000",
-         TIMED,
-         {300000, 0, 3000, 0, E.depth, 0, E.moveTime},
+         {TIMED, 300000, 0, 3000, 0, E.depth, 0, E.moveTime},
          {0, false, 80, 157}},
     };
     SimplePVSearch& search = engineSearchObject();
@@ -251,35 +234,24 @@ TEST_F(GoCommand, EachLineSetsItsModeAndFieldsAndLimitsItsSearch) {
             execute(c.before);
             agent->finishSearches();
         }
-        agent->whiteTime = E.whiteTime;
-        agent->whiteIncrement = E.whiteIncrement;
-        agent->blackTime = E.blackTime;
-        agent->blackIncrement = E.blackIncrement;
-        agent->depth = E.depth;
-        agent->movesToGo = E.movesToGo;
-        agent->moveTime = E.moveTime;
+        const SearchMode mode = agent->limits.searchMode;
+        agent->limits = E;
+        agent->limits.searchMode = mode;
         captured.clear();
 
         execute(c.line);
         // The fields are final once the handler returns; the search works on its own copy.
-        EXPECT_EQ(agent->searchMode, c.mode);
-        EXPECT_EQ(agent->whiteTime, c.fields.whiteTime);
-        EXPECT_EQ(agent->whiteIncrement, c.fields.whiteIncrement);
-        EXPECT_EQ(agent->blackTime, c.fields.blackTime);
-        EXPECT_EQ(agent->blackIncrement, c.fields.blackIncrement);
-        EXPECT_EQ(agent->depth, c.fields.depth);
-        EXPECT_EQ(agent->movesToGo, c.fields.movesToGo);
-        EXPECT_EQ(agent->moveTime, c.fields.moveTime);
+        EXPECT_EQ(agent->limits, c.limits);
 
         agent->stopSearch();
         agent->finishSearches();
-        if (c.limits.fixedDepth >= 0) {
-            EXPECT_EQ(search.fixedDepth, c.limits.fixedDepth == 1);
+        if (c.settings.fixedDepth >= 0) {
+            EXPECT_EQ(search.fixedDepth, c.settings.fixedDepth == 1);
         }
-        EXPECT_EQ(search.infinite, c.limits.infinite);
-        EXPECT_EQ(search.depthLimit, c.limits.depthLimit);
-        if (c.limits.timeLimit >= 0) {
-            EXPECT_EQ(search.timeLimit, c.limits.timeLimit);
+        EXPECT_EQ(search.infinite, c.settings.infinite);
+        EXPECT_EQ(search.depthLimit, c.settings.depthLimit);
+        if (c.settings.timeLimit >= 0) {
+            EXPECT_EQ(search.timeLimit, c.settings.timeLimit);
         }
         EXPECT_EQ(captured.count("bestmove "), 1u);
     }
@@ -342,12 +314,12 @@ TEST_F(PerftCommand, CountsFromTheCurrentPositionToTheGivenDepth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         execute(c.position);
-        agent->searchMode = INFINITE;
+        agent->limits.searchMode = INFINITE;
         const Key before = agent->board.getKey();
         captured.clear();
         execute(c.line);
-        EXPECT_EQ(agent->searchMode, FIXED_DEPTH);
-        EXPECT_EQ(agent->depth, c.depth);
+        EXPECT_EQ(agent->limits.searchMode, FIXED_DEPTH);
+        EXPECT_EQ(agent->limits.depth, c.depth);
         EXPECT_EQ(agent->board.getKey(), before);
         const auto lines = captured.all();
         ASSERT_GE(lines.size(), 2u);

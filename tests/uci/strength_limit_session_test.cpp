@@ -12,7 +12,7 @@
 #include "search/strength_limit.h"
 #include "support/engine_process.h"
 
-using tessovar::testing::EngineProcess;
+using tessovar::test::EngineProcess;
 using Clock = std::chrono::steady_clock;
 
 namespace {

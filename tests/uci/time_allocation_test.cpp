@@ -83,21 +83,21 @@ TEST(TimeAllocation, AFixedMoveTimeIgnoresTheClock) {
     EXPECT_EQ(timeToSearch(FIXED_TIME, 5000, 0, -17, 0), 5000);
 }
 
-using AgentTimeAllocation = tessovar::testing::UciSession;
+using AgentTimeAllocation = tessovar::test::UciSession;
 
 TEST_F(AgentTimeAllocation, TheSideToMoveReadsItsOwnClockOnly) {
     SearchAgent* agent = SearchAgent::getInstance();
-    agent->searchMode = TIMED;
-    agent->whiteTime = 300000;
-    agent->whiteIncrement = 0;
-    agent->blackTime = 60000;
-    agent->blackIncrement = 1000;
-    agent->movesToGo = 0;
+    agent->limits.searchMode = TIMED;
+    agent->limits.whiteTime = 300000;
+    agent->limits.whiteIncrement = 0;
+    agent->limits.blackTime = 60000;
+    agent->limits.blackIncrement = 1000;
+    agent->limits.movesToGo = 0;
     EXPECT_EQ(agent->timeToSearch(), 11111);
     agent->setFenPosition("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(agent->timeToSearch(), 3400);
-    agent->searchMode = FIXED_TIME;
-    agent->moveTime = 5000;
+    agent->limits.searchMode = FIXED_TIME;
+    agent->limits.moveTime = 5000;
     EXPECT_EQ(agent->timeToSearch(), 5000);
 }
 

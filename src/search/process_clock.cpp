@@ -1,4 +1,4 @@
-#include "board/process_clock.h"
+#include "search/process_clock.h"
 
 #include <time.h>
 

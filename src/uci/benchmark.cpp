@@ -1,8 +1,8 @@
-#include "search/benchmark.h"
+#include "uci/benchmark.h"
 
-#include "board/line_output.h"
-#include "board/process_clock.h"
+#include "search/process_clock.h"
 #include "search/simple_pv_search.h"
+#include "uci/line_output.h"
 #include "uci/search_agent.h"
 
 namespace tessovar {
@@ -53,8 +53,8 @@ BenchmarkResult runBenchmark(int depth, int hashMegabytes) {
     for (const std::string& fen : benchmarkPositions()) {
         agent->newGame();
         agent->setFenPosition(fen);
-        agent->searchMode = FIXED_DEPTH;
-        agent->depth = depth;
+        agent->limits.searchMode = FIXED_DEPTH;
+        agent->limits.depth = depth;
         const std::int64_t start = getTimeMs();
         agent->searchNow();
         result.milliseconds += getTimeMs() - start;

@@ -1,4 +1,4 @@
-#include "board/line_output.h"
+#include "uci/line_output.h"
 
 #include <unistd.h>
 

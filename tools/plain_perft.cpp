@@ -1,4 +1,4 @@
-#include "board/plain_perft.h"
+#include "tools/plain_perft.h"
 
 #include <memory>
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "board/board.h"
+
+namespace tessovar {
+
+// Writes the board's diagram, one protocol line per rank, each line led by the prefix.
+void printBoard(const Board& board, std::string_view prefix);
+
+// Times a million rounds of generating every move of the position and making and unmaking
+// each, and writes the incremental key beside the recomputed one.
+void selfTest(Board& board);
+
+// The "test" command: the self-test of four positions.
+void testCommand();
+
+}  // namespace tessovar
