@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "search/multi_pv.h"
 #include "search/search_internal.h"
@@ -51,6 +52,14 @@ bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
     return static_cast<std::int64_t>(p) > budget;
 }
 
+// A root move's score, or a bound of its window, with its bias. Mate scores and the bounds of
+// the full window stay where they are: moved, a mate would change its distance, a mated
+// score could fall below the full window, and a root where every move is mated (or mates)
+// would then have no best move at all.
+int withBias(int score, int bias) {
+    return std::abs(score) >= MATE_IN_MAX_PLY ? score : score + bias;
+}
+
 }  // namespace
 
 int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
@@ -90,6 +99,7 @@ void SimplePVSearch::search(Board& board) {
     std::fill(std::begin(rootNodeCounts), std::end(rootNodeCounts), 0);
     rootIterator.list->size = rootIterator.list->index = 0;
     nodes = 0;
+    nodeLimit = std::numeric_limits<std::uint64_t>::max();
     startTime = getTimeMs();
     deadline = deadlineAfter(processClockMicros(), timeLimit - DEADLINE_RESERVE_MS);
     lastScore = iterativeDeepening(board);
@@ -176,6 +186,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         else
             reportIteration(&line, bestMove, time, services.table.fillPerMille(), depth,
                             window.alpha, window.beta);
+        // A limited search ends between iterations once its nodes are spent; from here on it
+        // has a move to fall back on, and may stop inside an iteration.
+        if (static_cast<std::uint64_t>(nodes) >= strength.softNodes) break;
+        nodeLimit = strength.hardNodes;
 
         int stable = 0;
         for (int j = k - 1; j >= 0 && iterationScores[j] == s; --j) ++stable;
@@ -200,7 +214,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
-    if (infinite) services.stop->waitUntilRequested(services.ticket);
+    if (infinite)
+        services.stop->waitUntilRequested(services.ticket);
+    else if (strength.waits)
+        services.stop->waitUntilRequested(services.ticket, strength.thinkUntil);
     reportBestMove();
     return bestMove.score;
 }
@@ -242,8 +259,14 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
                        false);
         SearchInfo child{info.eval, givesCheck, false, m};
         const int newDepth = depth - 1 + extension;
-        int s = -zwSearch(board, child, -alpha, newDepth - reduction, ply + 1, &childLine, true);
-        if (s > alpha) s = -pvSearch(board, child, -beta, -alpha, newDepth, ply + 1, &childLine);
+        // The move is searched against the window moved by its bias, so its score comes back
+        // with the bias added; without a strength limit the bias is 0.
+        const int bias = strength.rootBias(m);
+        const int a = withBias(alpha, -bias), b = withBias(beta, -bias);
+        int s = withBias(
+            -zwSearch(board, child, -a, newDepth - reduction, ply + 1, &childLine, true), bias);
+        if (s > alpha)
+            s = withBias(-pvSearch(board, child, -b, -a, newDepth, ply + 1, &childLine), bias);
         board.unmakeMove(backup);
         rootNodeCounts[i] += nodes - before;
         if (stopNow() && depth > 1) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include "search/process_clock.h"
 #include "search/search_bounds.h"
 #include "search/search_services.h"
+#include "search/strength_limit.h"
 
 namespace tessovar {
 
@@ -117,6 +119,7 @@ class SimplePVSearch {
 
     // Output and the stop test.
     bool shouldStop(bool stopRequested) const {
+        if (static_cast<std::uint64_t>(nodes) >= nodeLimit) return true;
         if (fixedDepth || infinite) return stopRequested;
         if ((nodes & 0xfff) == 0 && processClockMicros() >= deadline) return true;
         return stopRequested;
@@ -156,6 +159,10 @@ class SimplePVSearch {
     SearchInfo rootInfo;
     // Set by whoever runs the search, before it starts.
     SearchServices services;
+    // Below full strength, the agent sets this before the search; see strength_limit.h.
+    StrengthLimit strength;
+    // The node count at which the search stops; the strength limit's, once it applies.
+    std::uint64_t nodeLimit = std::numeric_limits<std::uint64_t>::max();
 
     // Several principal variations (multi_pv.h). With one line the search never touches them.
     int multiPv = 1;

@@ -15,4 +15,10 @@ void StopSignal::waitUntilRequested(std::uint32_t ticket) const {
     signal.wait(lock, [&] { return requested(ticket); });
 }
 
+void StopSignal::waitUntilRequested(std::uint32_t ticket,
+                                    std::chrono::steady_clock::time_point until) const {
+    std::unique_lock<std::mutex> lock(mutex);
+    signal.wait_until(lock, until, [&] { return requested(ticket); });
+}
+
 }  // namespace tessovar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -23,6 +24,10 @@ class StopSignal {
     // An infinite or ponder search that has finished its deepest iteration holds its best
     // move here until the request covers its ticket.
     void waitUntilRequested(std::uint32_t ticket) const;
+    // A limited search that has found its move early holds it until `until` has come, or the
+    // request covers its ticket; it waits without using the processor.
+    void waitUntilRequested(std::uint32_t ticket,
+                            std::chrono::steady_clock::time_point until) const;
 
   private:
     std::atomic<std::uint32_t> stopTicket{0};

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 #include <string>
 #include <system_error>
 
 #include "search/simple_pv_search.h"
+#include "search/strength_limit.h"
 #include "uci/line_output.h"
+#include "uci/move_overhead.h"
 
 namespace tessovar {
 
@@ -20,6 +23,19 @@ SimplePVSearch searchObject;
 
 // Held by a search thread for its whole search, so that searches run one after another.
 std::mutex searchMutex;
+
+// The strength limit of a search: none at fixed depth, which stays exact, and none unless the
+// interface asked for one. Its seed differs from one search to the next, so that the same
+// position is not always misjudged the same way.
+StrengthLimit strengthLimitOf(const SearchRequest& request, std::int64_t budgetMs) {
+    const SearchMode mode = request.limits.searchMode;
+    if (!request.playing.limitStrength || mode == FIXED_DEPTH) return StrengthLimit{};
+    static const std::uint64_t processSeed = std::random_device{}();
+    const bool clock = mode == TIMED || mode == FIXED_TIME;
+    return strengthLimitFor(request.playing.elo, clock ? budgetMs : 0,
+                            processSeed ^ request.board.key ^ request.ticket,
+                            std::chrono::steady_clock::now());
+}
 
 }  // namespace
 
@@ -96,7 +112,7 @@ void SearchAgent::runPerft() {
 }
 
 std::int64_t SearchAgent::timeToSearch() const {
-    return tessovar::timeToSearch(limits, board.sideToMove);
+    return clockBudget(limits, board.sideToMove, playing.moveOverhead);
 }
 
 SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
@@ -105,7 +121,8 @@ SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
 
 // The request is the one copy of the position a search makes: the thread searches on it.
 std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
-    return std::make_shared<SearchRequest>(SearchRequest{board, limits, ++lastTicket, multiPv});
+    return std::make_shared<SearchRequest>(
+        SearchRequest{board, limits, ++lastTicket, multiPv, playing});
 }
 
 void SearchAgent::searchNow() {
@@ -172,7 +189,7 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
             s.fixedDepth = false;
             s.infinite = false;
             s.depthLimit = 80;
-            s.timeLimit = tessovar::timeToSearch(go, request.board.sideToMove);
+            s.timeLimit = clockBudget(go, request.board.sideToMove, request.playing.moveOverhead);
             break;
         case FIXED_DEPTH:
             s.fixedDepth = true;
@@ -190,6 +207,7 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
             s.depthLimit = 80;
             break;
     }
+    s.strength = strengthLimitOf(request, s.timeLimit);
     s.search(request.board);
     searchInProgress.store(false);
 }
@@ -199,6 +217,11 @@ std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove) {
     return timeToSearch(limits.searchMode, limits.moveTime,
                         white ? limits.whiteTime : limits.blackTime,
                         white ? limits.whiteIncrement : limits.blackIncrement, limits.movesToGo);
+}
+
+std::int64_t clockBudget(const SearchLimits& limits, Color sideToMove, std::int64_t overhead) {
+    const std::int64_t budget = timeToSearch(limits, sideToMove);
+    return limits.searchMode == TIMED ? afterMoveOverhead(budget, overhead) : budget;
 }
 
 std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,

@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "search/search_services.h"
+#include "uci/playing_options.h"
 #include "uci/search_limits.h"
 
 namespace tessovar {
@@ -23,6 +24,7 @@ struct SearchRequest {
     SearchLimits limits;
     std::uint32_t ticket = 0;
     int multiPv = 1;
+    PlayingOptions playing;
 };
 
 // The budget of a timed search in milliseconds: the mover's clock divided by the moves to go,
@@ -31,6 +33,9 @@ std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t t
                           std::int64_t increment, int movesToGo);
 // The same for the side to move of a "go", from its own clock and increment.
 std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove);
+// The budget a search gets: the one above, less the interface's Move Overhead when it comes
+// from the clock.
+std::int64_t clockBudget(const SearchLimits& limits, Color sideToMove, std::int64_t overhead);
 
 class SearchAgent {
   public:
@@ -79,6 +84,9 @@ class SearchAgent {
     int threadNumber = 1;
     // The "MultiPV" option: how many principal variations each iteration reports.
     int multiPv = 1;
+    // The options for play against people and bots; at their defaults a search is as it
+    // always was.
+    PlayingOptions playing;
     std::uint16_t searchGeneration = 1;
     std::unique_ptr<HashTable> hashTable;
 

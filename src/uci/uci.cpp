@@ -11,6 +11,7 @@
 #include "board/tables.h"
 #include "search/multi_pv.h"
 #include "uci/line_output.h"
+#include "uci/playing_options.h"
 #include "uci/search_agent.h"
 #include "uci/self_test.h"
 #include "uci/string_util.h"
@@ -141,6 +142,7 @@ void Uci::setOption() {
         writeLine(std::string("Exception(Uci): ") + e.what());
     }
     SearchAgent* agent = SearchAgent::getInstance();
+    applyPlayingOption(name, getOption(name).getValue());
     if (name == "Clear Hash") agent->clearHash();
     // Positions read from here on take their castling fields and castling moves in the
     // Chess960 forms.
@@ -228,6 +230,7 @@ void registerOptions() {
     list.push_back(new UciOption("Clear Hash", BUTTON, "", ""));
     list.push_back(new UciOption("MultiPV", SPIN, "1", "1", 1, MAX_PV_LINES, ""));
     list.push_back(new UciOption("UCI_Chess960", CHECK, "false", "false"));
+    addPlayingOptions(list);
     Uci::getInstance()->setOptions(list);
 }
 

@@ -64,7 +64,8 @@ class Uci {
 int runEngine();
 // The command loop on an input of the caller's (the options must be registered).
 void commandLoop(std::istream& in);
-// Registers the options with their start-up values.
+// Registers the options with their start-up values: the four the engine has always had, then
+// those beyond them.
 void registerOptions();
 
 }  // namespace tessovar

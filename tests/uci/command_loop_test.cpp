@@ -1,6 +1,9 @@
 // The protocol as an interface sees it: the engine binary driven over pipes.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "search/strength_limit.h"
 #include "support/engine_process.h"
 
 using tessovar::test::EngineProcess;
@@ -20,7 +23,7 @@ std::vector<std::string> answersTo(const std::vector<std::string>& commands) {
 
 TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     const auto lines = answersTo({"uci"});
-    ASSERT_EQ(lines.size(), 9u);
+    ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[0], "Tessovar. Chess engine written by Ostvane. ");
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
     EXPECT_EQ(lines[2], "id author Ostvane");
@@ -30,7 +33,12 @@ TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     EXPECT_EQ(lines[6], "option name Clear Hash type button ");
     EXPECT_EQ(lines[7], "option name MultiPV type spin default 1 min 1 max 256");
     EXPECT_EQ(lines[8], "option name UCI_Chess960 type check default false");
-    EXPECT_EQ(lines[9], "uciok");
+    // The options for play against people and bots come after them.
+    EXPECT_EQ(lines[9], "option name Move Overhead type spin default 0 min 0 max 5000");
+    EXPECT_EQ(lines[10], "option name UCI_LimitStrength type check default false");
+    const std::string elo = std::to_string(tessovar::FULL_STRENGTH_ELO);
+    EXPECT_EQ(lines[11], "option name UCI_Elo type spin default " + elo + " min 800 max " + elo);
+    EXPECT_EQ(lines[12], "uciok");
 }
 
 TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
@@ -65,11 +73,11 @@ TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
 
 TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
     const auto lines = answersTo({"uci ", "isready", "isready now"});
-    ASSERT_EQ(lines.size(), 11u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
-    EXPECT_EQ(lines[9], "uciok");
-    EXPECT_EQ(lines[9], "readyok");
-    EXPECT_EQ(lines[10], "readyok");
+    EXPECT_EQ(lines[12], "uciok");
+    EXPECT_EQ(lines[13], "readyok");
+    EXPECT_EQ(lines[14], "readyok");
 }
 
 TEST(CommandLoop, QuitEndsTheLoopAndTheProgramWithStatusZero) {

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Think time and blunders of one engine, read from match referee logs (--log).
+
+For every move the named engine played it takes the wall time from "go" to "bestmove" as
+the log records it, and asks Stockfish at a fixed depth for the score of the position before
+and after the move, both from the mover's side. A move is a blunder when that score falls by
+--drop centipawns or more; scores are clipped to +-1000 (a mate counts as 1000), so that moves
+in positions already won or lost by far do not count. The blunders from positions within
++-300 cp (neither side a piece up) are also counted apart: those are the pieces lost for
+nothing in a game still open.
+
+Run by hand, never by CI:
+
+    python3 bench/strength_moves.py --name Tessovar1500 bench/results/strength/1500_40m10.log
+    python3 bench/strength_moves.py --name Tessovar --no-blunders full.log   # times only
+"""
+
+import argparse
+import re
+import statistics
+import subprocess
+import sys
+
+CLIP = 1000
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
+    p.add_argument("logs", nargs="+")
+    p.add_argument("--name", required=True, help="the engine's name in the match")
+    p.add_argument("--stockfish", default="/usr/games/stockfish")
+    p.add_argument("--depth", type=int, default=10, help="Stockfish's depth for each score")
+    p.add_argument("--drop", type=int, default=300)
+    p.add_argument("--no-blunders", action="store_true", help="think times only")
+    p.add_argument("--within", type=int, default=300,
+                   help="also count, apart, the blunders from positions whose score was within "
+                        "+-WITHIN cp: those not already won or lost")
+    return p.parse_args()
+
+
+def moves_of(path, name):
+    """(position line, move, seconds) for each bestmove of the engine, in every game slot."""
+    line_re = re.compile(r"^([\d.]+) (\S+) ([<>]) (.*)$")
+    position, went, found = {}, {}, []
+    with open(path, errors="replace") as f:
+        for raw in f:
+            m = line_re.match(raw.rstrip("\n"))
+            if not m:
+                continue
+            t, who, way, text = float(m.group(1)), m.group(2), m.group(3), m.group(4)
+            if who.split("#")[0] != name:
+                continue
+            if way == ">" and text.startswith("position "):
+                position[who] = text
+            elif way == ">" and text.startswith("go"):
+                went[who] = t
+            elif way == "<" and text.startswith("bestmove ") and who in went:
+                move = text.split()[1]
+                found.append((position.get(who), move, t - went.pop(who)))
+    return found
+
+
+class Scorer:
+    def __init__(self, path, depth):
+        self.depth = depth
+        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                  bufsize=1)
+        self.send("uci")
+        self.wait("uciok")
+        self.send("setoption name Hash value 16")
+        self.send("setoption name Threads value 1")
+
+    def send(self, line):
+        self.p.stdin.write(line + "\n")
+
+    def wait(self, prefix):
+        while True:
+            line = self.p.stdout.readline()
+            if not line:
+                sys.exit("stockfish ended")
+            if line.startswith(prefix):
+                return line
+
+    def score(self, position):
+        """The score for the side to move, clipped to +-CLIP."""
+        self.send(position)
+        self.send(f"go depth {self.depth}")
+        last = 0
+        while True:
+            line = self.p.stdout.readline()
+            if not line:
+                sys.exit("stockfish ended")
+            m = re.search(r" score (cp|mate) (-?\d+)", line)
+            if m and " upperbound" not in line and " lowerbound" not in line:
+                v = int(m.group(2))
+                last = v if m.group(1) == "cp" else (CLIP if v > 0 else -CLIP)
+            if line.startswith("bestmove"):
+                return max(-CLIP, min(CLIP, last))
+
+
+def with_move(position, move):
+    return position + (" " if " moves " in position else " moves ") + move
+
+
+def main():
+    args = parse_args()
+    moves = [m for path in args.logs for m in moves_of(path, args.name)]
+    if not moves:
+        sys.exit(f"no moves of {args.name}")
+    times = sorted(t for _, _, t in moves)
+    print(f"moves {len(moves)}  median think time {statistics.median(times) * 1000:.0f} ms  "
+          f"mean {statistics.mean(times) * 1000:.0f} ms  shortest {times[0] * 1000:.0f} ms  "
+          f"longest {times[-1] * 1000:.0f} ms")
+    if args.no_blunders:
+        return
+    scorer = Scorer(args.stockfish, args.depth)
+    blunders = []
+    for position, move, _ in moves:
+        if not position:
+            continue
+        before = scorer.score(position)
+        after = -scorer.score(with_move(position, move))
+        if before - after >= args.drop:
+            blunders.append((position, move, before, after))
+    for position, move, before, after in blunders:
+        print(f"blunder {move}: {before} -> {after}  ({position[-60:]})")
+    report(f"blunders (score falls by {args.drop} cp or more at depth {args.depth})",
+           len(blunders), len(moves))
+    balanced = [b for b in blunders if abs(b[2]) <= args.within]
+    report(f"  of them from a position within +-{args.within} cp", len(balanced), len(moves))
+
+
+def report(what, count, moves):
+    one_in = f"{moves / count:.0f}" if count else "never"
+    print(f"{what}: {count} of {moves} moves = {count / moves * 100:.2f} % (1 in {one_in})")
+
+
+if __name__ == "__main__":
+    main()

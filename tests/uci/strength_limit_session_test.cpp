@@ -1,0 +1,142 @@
+// The strength limit as an interface meets it: the exact fixed-depth search it leaves alone,
+// and the limited searches' nodes, think time and answers to "stop".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/strength_limit.h"
+#include "support/engine_process.h"
+
+using tessovar::test::EngineProcess;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* MIDDLEGAME =
+    "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+// The value after a key word of a line, or -1.
+std::int64_t field(const std::string& line, const std::string& name) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word)
+        if (word == name && words >> word) return std::stoll(word);
+    return -1;
+}
+
+// The node count of the last information line that has one.
+std::int64_t lastNodes(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (const std::int64_t n = field(*it, "nodes"); n >= 0) return n;
+    return -1;
+}
+
+std::int64_t millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+void limitTo(EngineProcess& engine, int elo) {
+    engine.send("setoption name UCI_LimitStrength value true");
+    engine.send("setoption name UCI_Elo value " + std::to_string(elo));
+}
+
+TEST(StrengthLimitSession, AFixedDepthSearchIsExactWithTheLimitOn) {
+    EngineProcess engine;
+    engine.send(MIDDLEGAME);
+    engine.send("go depth 7");
+    const auto full = engine.readUntil("bestmove ");
+    engine.send("ucinewgame");
+    limitTo(engine, tessovar::MINIMUM_ELO);
+    engine.send(MIDDLEGAME);
+    engine.send("go depth 7");
+    const auto limited = engine.readUntil("bestmove ");
+    ASSERT_FALSE(full.empty());
+    ASSERT_FALSE(limited.empty());
+    EXPECT_EQ(lastNodes(limited), lastNodes(full));
+    EXPECT_EQ(limited.back(), full.back());
+}
+
+// At the lowest rating the clock's budget (534 ms here) would allow far more nodes than the
+// limit; the search stays within the limit and the move still comes after 30 % of the budget
+// at least.
+TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
+    EngineProcess engine;
+    limitTo(engine, tessovar::MINIMUM_ELO);
+    engine.send(MIDDLEGAME);
+    const Clock::time_point start = Clock::now();
+    engine.send("go wtime 10000 btime 10000 winc 100 binc 100");
+    const auto lines = engine.readUntil("bestmove ");
+    const std::int64_t elapsed = millisecondsSince(start);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back(), "bestmove 0000");
+    EXPECT_GE(elapsed, 160);
+    EXPECT_LT(elapsed, 534 + 300);
+    const std::int64_t nodes = lastNodes(lines);
+    EXPECT_GT(nodes, 0);
+    EXPECT_LE(static_cast<std::uint64_t>(nodes),
+              3 * tessovar::nodeBudgetFor(tessovar::MINIMUM_ELO));
+}
+
+// The noise moves evaluations, never mates: a limited engine still mates in one and reports
+// it, and when every move is mated it still plays one. Each search draws new offsets, so a
+// handful of them meets offsets of either sign.
+TEST(StrengthLimitSession, MatesAreNeitherMovedNorLost) {
+    EngineProcess engine;
+    limitTo(engine, tessovar::MINIMUM_ELO);
+    for (int i = 0; i < 6; ++i) {
+        engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
+        engine.send("go movetime 50");
+        const auto mating = engine.readUntil("bestmove ");
+        ASSERT_GE(mating.size(), 2u);
+        EXPECT_EQ(mating.back(), "bestmove d1d8");
+        EXPECT_NE(mating[mating.size() - 3].find(" score mate 1 "), std::string::npos)
+            << mating[mating.size() - 3];
+
+        // White's one move, Kb3, is answered by Qb6 mate.
+        engine.send("position fen r6k/1p4pp/2p1B3/4P1R1/2P1p2P/Pn6/RK3qP1/2r5 w - - 2 23");
+        engine.send("go movetime 50");
+        const auto mated = engine.readUntil("bestmove ");
+        ASSERT_GE(mated.size(), 2u);
+        EXPECT_EQ(mated.back().rfind("bestmove b2b3", 0), 0u) << mated.back();
+        EXPECT_NE(mated[mated.size() - 3].find(" score mate -1 "), std::string::npos)
+            << mated[mated.size() - 3];
+    }
+}
+
+TEST(StrengthLimitSession, StopEndsTheWaitAtOnceAndAnInfiniteSearchWaitsForIt) {
+    EngineProcess engine;
+    limitTo(engine, 1200);
+    engine.send(MIDDLEGAME);
+    engine.send("go movetime 20000");
+    // 30 % of the 20 s is far off: the move is held.
+    EXPECT_TRUE(engine.readUntil("bestmove ", std::chrono::milliseconds(600)).empty());
+    Clock::time_point sent = Clock::now();
+    engine.send("stop");
+    auto lines = engine.readUntil("bestmove ", std::chrono::seconds(5));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(millisecondsSince(sent), 250);
+
+    engine.send(MIDDLEGAME);
+    engine.send("go infinite");
+    // The nodes are spent in a few milliseconds; the move waits for "stop" all the same.
+    EXPECT_TRUE(engine.readUntil("bestmove ", std::chrono::milliseconds(800)).empty());
+    sent = Clock::now();
+    engine.send("stop");
+    lines = engine.readUntil("bestmove ", std::chrono::seconds(5));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(millisecondsSince(sent), 250);
+
+    engine.send(MIDDLEGAME);
+    engine.send("go movetime 20000");
+    sent = Clock::now();
+    engine.send("quit");
+    EXPECT_EQ(engine.waitForExit(std::chrono::seconds(2)), 0);
+    EXPECT_LT(millisecondsSince(sent), 1000);
+}
+
+}  // namespace
