@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,6 +32,15 @@ inline std::vector<std::string> splitLines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+// The number after a key word of a protocol line ("nodes", "time", "nps"), or -1.
+inline std::int64_t numberAfter(const std::string& line, const std::string& name) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word)
+        if (word == name && words >> word) return std::stoll(word);
+    return -1;
 }
 
 inline std::vector<std::string> splitWords(std::string_view text, char separator = ' ') {

@@ -4,36 +4,29 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/text.h"
 
 using tessovar::test::EngineProcess;
+
+using tessovar::test::numberAfter;
 
 namespace {
 
 constexpr const char* MIDDLEGAME =
     "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
 
-// The value after a key word ("nodes", "time", "nps") of an information line, or -1.
-std::int64_t field(const std::string& line, const std::string& name) {
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word)
-        if (word == name && words >> word) return std::stoll(word);
-    return -1;
-}
-
 // Checks the rate of every line that reports one; the largest "time" seen.
 std::int64_t checkRates(const std::vector<std::string>& lines) {
     std::int64_t longest = -1;
     int checked = 0;
     for (const std::string& line : lines) {
-        const std::int64_t nps = field(line, "nps");
+        const std::int64_t nps = numberAfter(line, "nps");
         if (nps < 0) continue;
-        const std::int64_t nodes = field(line, "nodes"), time = field(line, "time");
+        const std::int64_t nodes = numberAfter(line, "nodes"), time = numberAfter(line, "time");
         EXPECT_EQ(nps, nodes * 1000 / std::max<std::int64_t>(time, 1)) << line;
         longest = std::max(longest, time);
         ++checked;

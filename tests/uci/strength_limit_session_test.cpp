@@ -5,34 +5,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "search/strength_limit.h"
 #include "support/engine_process.h"
+#include "support/text.h"
 
 using tessovar::test::EngineProcess;
 using Clock = std::chrono::steady_clock;
+
+using tessovar::test::numberAfter;
 
 namespace {
 
 constexpr const char* MIDDLEGAME =
     "position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8";
 
-// The value after a key word of a line, or -1.
-std::int64_t field(const std::string& line, const std::string& name) {
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word)
-        if (word == name && words >> word) return std::stoll(word);
-    return -1;
-}
-
 // The node count of the last information line that has one.
 std::int64_t lastNodes(const std::vector<std::string>& lines) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-        if (const std::int64_t n = field(*it, "nodes"); n >= 0) return n;
+        if (const std::int64_t n = numberAfter(*it, "nodes"); n >= 0) return n;
     return -1;
 }
 
