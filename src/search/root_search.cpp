@@ -52,14 +52,6 @@ bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
     return static_cast<std::int64_t>(p) > budget;
 }
 
-// A root move's score, or a bound of its window, with its bias. Mate scores and the bounds of
-// the full window stay where they are: moved, a mate would change its distance, a mated
-// score could fall below the full window, and a root where every move is mated (or mates)
-// would then have no best move at all.
-int withBias(int score, int bias) {
-    return std::abs(score) >= MATE_IN_MAX_PLY ? score : score + bias;
-}
-
 }  // namespace
 
 int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
@@ -153,6 +145,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     }
 
     const int lastDepth = std::min(depthLimit, MAX_ITERATIONS);
+    int completedDepth = 0;
     for (int depth = 1; depth <= lastDepth; ++depth) {
         const int k = depth - 1;
         PvLine line;
@@ -173,6 +166,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         if (stopNow() && depth > 1) break;
 
         iterationScores[k] = s;
+        completedDepth = depth;
         // A node that returns without searching a move (a draw, a stand pat) leaves the line
         // of an earlier sibling in its parent's child line, and that tail would then follow
         // the principal variation; the line is shown, and the move to ponder taken, only as far
@@ -211,6 +205,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
                                     timeLimit))
             break;
     }
+
+    // Below full strength the move played may be a lesser one than the search found.
+    if (completedDepth > 0)
+        chooseWeakerMove(board, completedDepth, iterationScores[completedDepth - 1]);
 
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
@@ -259,14 +257,8 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
                        false);
         SearchInfo child{info.eval, givesCheck, false, m};
         const int newDepth = depth - 1 + extension;
-        // The move is searched against the window moved by its bias, so its score comes back
-        // with the bias added; without a strength limit the bias is 0.
-        const int bias = strength.rootBias(m);
-        const int a = withBias(alpha, -bias), b = withBias(beta, -bias);
-        int s = withBias(
-            -zwSearch(board, child, -a, newDepth - reduction, ply + 1, &childLine, true), bias);
-        if (s > alpha)
-            s = withBias(-pvSearch(board, child, -b, -a, newDepth, ply + 1, &childLine), bias);
+        int s = -zwSearch(board, child, -alpha, newDepth - reduction, ply + 1, &childLine, true);
+        if (s > alpha) s = -pvSearch(board, child, -beta, -alpha, newDepth, ply + 1, &childLine);
         board.unmakeMove(backup);
         rootNodeCounts[i] += nodes - before;
         if (stopNow() && depth > 1) return 0;

@@ -113,6 +113,11 @@ class SimplePVSearch {
     int rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                    PvLine* line);
     void sortRootMoves();
+    // Below full strength: the move to play among those within the limit's loss cap of the
+    // best at `depth`, the best scoring `bestScore`; see strength_limit.h.
+    void chooseWeakerMove(Board& board, int depth, int bestScore);
+    // Whether a search of `move` to `depth` scores it above `floor`, within the node limit.
+    bool holdsAbove(Board& board, const Move& move, int depth, int floor);
     // How many moves from the start of the line can be played one after another, legally,
     // from the position.
     static int playableLength(Board& board, const PvLine& line);

@@ -12,42 +12,47 @@ namespace tessovar {
 // strength. The strongest setting is the engine at full strength (measured in games at
 // 10+0.1 and 40/10, rounded down to 50); it plays without any limit.
 inline constexpr int MINIMUM_ELO = 800;
-inline constexpr int FULL_STRENGTH_ELO = 1900;
+inline constexpr int FULL_STRENGTH_ELO = 1950;
 
 // How a search plays below full strength. Every field at its default leaves the search as it
-// is: no node limit, no noise, no wait.
+// is: no node limit, no weaker choice, no wait.
 //
-// A weaker player mostly sees less: the node budget makes the search shallower, so the moves
-// it misses are the deep ones. He also misjudges the candidates a little, which the root
-// noise stands for: each root move is scored with a fixed offset of at most `rootNoise`
-// centipawns, the same for the whole search, so a move is only ever preferred to one that
-// looks at most twice that much better. And he takes his time, so the best move is not sent
-// before `thinkUntil` (between 30 % and 70 % of the clock's budget), however soon the nodes
-// run out.
+// A weaker player sees less, so the node budget makes the search shallower. Mostly, though,
+// he does not find the best move among those he sees: he settles for one that looks good
+// enough. So the search, once it has its best move, scores every root move that is within
+// `lossCap` of it and plays the one whose loss comes nearest to `targetLoss`, drawn for each
+// move between the rating's least loss (0 from 1350 up) and the cap. A move the search finds worse
+// than the cap is never played, and the one chosen is first searched a little deeper and given
+// up for the best if it no longer holds: the limit makes inaccuracies, not gifts of a piece. And he
+// takes his time, so the move is not sent before `thinkUntil` (between 30 % and 70 % of the clock's
+// budget), however soon the nodes run out.
 struct StrengthLimit {
-    // No new iteration starts once the search has used this many nodes.
+    // No new iteration starts once the search has used this many nodes; the choice of the
+    // weaker move may use as many again, and so may the deeper look at the move chosen.
     std::uint64_t softNodes = std::numeric_limits<std::uint64_t>::max();
     // From the second iteration on, the search stops inside an iteration here; the first
     // iteration always completes, so there is always a searched move to play.
     std::uint64_t hardNodes = std::numeric_limits<std::uint64_t>::max();
-    int rootNoise = 0;
-    std::uint64_t seed = 0;
+    int lossCap = 0;
+    int targetLoss = 0;
     bool waits = false;
     std::chrono::steady_clock::time_point thinkUntil{};
 
-    // The offset of one root move's score, in [-rootNoise, rootNoise]: drawn from the move and
-    // the seed, so that every iteration of the search sees the same one.
-    int rootBias(const Move& move) const;
+    // The most nodes a limited search may use: the search itself, the choice and its check.
+    std::uint64_t mostNodes() const { return hardNodes + 2 * softNodes; }
 };
 
 // The limit for a rating, for a search whose clock budget is `budgetMs` (0 when it has none)
-// and that started at `start`. At full strength (or above) nothing is limited.
+// and that started at `start`; `seed` draws the target loss and the wait. At full strength (or
+// above) nothing is limited.
 StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t seed,
                                std::chrono::steady_clock::time_point start);
 
 // The node budget of one move at a rating below full strength.
 std::uint64_t nodeBudgetFor(int elo);
-// The amplitude of the root noise at a rating, in centipawns.
-int rootNoiseFor(int elo);
+// The largest loss, in centipawns, that the weaker choice accepts at a rating, and the least
+// loss it aims at.
+int lossCapFor(int elo);
+int leastLossFor(int elo);
 
 }  // namespace tessovar

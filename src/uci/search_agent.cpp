@@ -26,7 +26,7 @@ std::mutex searchMutex;
 
 // The strength limit of a search: none at fixed depth, which stays exact, and none unless the
 // interface asked for one. Its seed differs from one search to the next, so that the same
-// position is not always misjudged the same way.
+// position does not always get the same weaker move.
 StrengthLimit strengthLimitOf(const SearchRequest& request, std::int64_t budgetMs) {
     const SearchMode mode = request.limits.searchMode;
     if (!request.playing.limitStrength || mode == FIXED_DEPTH) return StrengthLimit{};

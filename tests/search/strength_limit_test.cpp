@@ -20,58 +20,63 @@ TEST(StrengthLimit, FullStrengthAndAboveLimitNothing) {
         const StrengthLimit none;
         EXPECT_EQ(limit.softNodes, none.softNodes) << elo;
         EXPECT_EQ(limit.hardNodes, none.hardNodes) << elo;
-        EXPECT_EQ(limit.rootNoise, 0) << elo;
+        EXPECT_EQ(limit.lossCap, 0) << elo;
+        EXPECT_EQ(limit.targetLoss, 0) << elo;
         EXPECT_FALSE(limit.waits) << elo;
     }
 }
 
-// Strength must grow with the rating everywhere: more nodes and less noise for every step up.
-TEST(StrengthLimit, NodesGrowAndNoiseShrinksWithTheRating) {
+// Strength must grow with the rating everywhere: more nodes and a smaller loss cap for every
+// step up.
+TEST(StrengthLimit, NodesGrowAndTheLossCapShrinksWithTheRating) {
     std::uint64_t nodes = 0;
-    int noise = 1 << 20;
+    int cap = 1 << 20;
     for (int elo = MINIMUM_ELO; elo < FULL_STRENGTH_ELO; elo += 10) {
         const StrengthLimit limit = strengthLimitFor(elo, 1000, 7, Clock::now());
         EXPECT_GT(limit.softNodes, nodes) << elo;
         EXPECT_GE(limit.hardNodes, limit.softNodes) << elo;
-        EXPECT_LE(limit.rootNoise, noise) << elo;
+        EXPECT_GT(limit.mostNodes(), limit.hardNodes) << elo;
+        EXPECT_LE(limit.lossCap, cap) << elo;
+        EXPECT_GT(limit.lossCap, 0) << elo;
         nodes = limit.softNodes;
-        noise = limit.rootNoise;
+        cap = limit.lossCap;
     }
     // A rating below the lowest plays as the lowest.
-    EXPECT_EQ(strengthLimitFor(100, 1000, 7, Clock::now()).softNodes, nodeBudgetFor(MINIMUM_ELO));
-    // Twice the noise, the most it can move one root move against another, stays below a
-    // minor piece even at the bottom.
-    EXPECT_GT(rootNoiseFor(MINIMUM_ELO), 0);
-    EXPECT_LE(2 * rootNoiseFor(MINIMUM_ELO), 200);
+    const StrengthLimit lowest = strengthLimitFor(MINIMUM_ELO, 1000, 7, Clock::now());
+    const StrengthLimit below = strengthLimitFor(100, 1000, 7, Clock::now());
+    EXPECT_EQ(below.softNodes, lowest.softNodes);
+    EXPECT_EQ(below.lossCap, lowest.lossCap);
+    // Even at the bottom the cap stays below a rook: the weakest level still sees a piece it
+    // would give away and keeps it.
+    EXPECT_LT(lossCapFor(MINIMUM_ELO), 500);
 }
 
-TEST(StrengthLimit, TheBiasIsBoundedFixedPerMoveAndChangesWithTheSeed) {
-    StrengthLimit limit;
-    limit.rootNoise = 40;
-    limit.seed = 12345;
-    std::set<int> seen;
-    int differs = 0;
-    for (int from = 0; from < 64; ++from) {
-        for (int to = 0; to < 64; to += 7) {
-            const Move m{from, to, EMPTY, 0, UNSCORED};
-            const int bias = limit.rootBias(m);
-            EXPECT_GE(bias, -40);
-            EXPECT_LE(bias, 40);
-            EXPECT_EQ(limit.rootBias(m), bias);
-            seen.insert(bias);
-            StrengthLimit other = limit;
-            other.seed = 54321;
-            differs += other.rootBias(m) != bias;
+// The target loss is drawn between the rating's least loss and its cap, over the whole of that
+// range; the least loss is nothing from 1350 up and rises towards the cap below it.
+TEST(StrengthLimit, TheTargetLossIsDrawnBetweenTheLeastLossAndTheCap) {
+    const Clock::time_point start = Clock::now();
+    for (const int elo : {MINIMUM_ELO, 1000, 1200, 1350, 1600}) {
+        const int cap = lossCapFor(elo), least = leastLossFor(elo);
+        ASSERT_LE(least, cap) << elo;
+        std::set<int> quarters;
+        for (std::uint64_t seed = 0; seed < 400; ++seed) {
+            const StrengthLimit limit = strengthLimitFor(elo, 1000, seed, start);
+            ASSERT_EQ(limit.lossCap, cap);
+            EXPECT_GE(limit.targetLoss, least) << elo;
+            EXPECT_LE(limit.targetLoss, cap) << elo;
+            quarters.insert((limit.targetLoss - least) * 4 / (cap - least + 1));
+        }
+        EXPECT_EQ(quarters, (std::set<int>{0, 1, 2, 3})) << elo;
+    }
+    int least = 1 << 20;
+    for (int elo = MINIMUM_ELO; elo < FULL_STRENGTH_ELO; elo += 10) {
+        EXPECT_LE(leastLossFor(elo), least) << elo;
+        least = leastLossFor(elo);
+        if (elo >= 1350) {
+            EXPECT_EQ(least, 0) << elo;
         }
     }
-    // The offsets spread over the range and a new seed redraws nearly all of them.
-    EXPECT_GT(seen.size(), 60u);
-    EXPECT_TRUE(seen.count(-40) || seen.count(-39));
-    EXPECT_TRUE(seen.count(40) || seen.count(39));
-    EXPECT_GT(differs, 550);
-    // Without noise there is no bias, whatever the seed.
-    limit.rootNoise = 0;
-    EXPECT_EQ(limit.rootBias(Move{12, 28, EMPTY, 0, UNSCORED}), 0);
+    EXPECT_GT(leastLossFor(MINIMUM_ELO), 0);
 }
 
 TEST(StrengthLimit, TheMoveWaitsForPartOfTheBudgetAndOnlyWhenThereIsOne) {

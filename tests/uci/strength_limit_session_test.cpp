@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,43 @@ TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
     const std::int64_t nodes = lastNodes(lines);
     EXPECT_GT(nodes, 0);
     EXPECT_LE(static_cast<std::uint64_t>(nodes),
-              3 * tessovar::nodeBudgetFor(tessovar::MINIMUM_ELO));
+              tessovar::strengthLimitFor(tessovar::MINIMUM_ELO, 534, 0, Clock::now()).mostNodes());
 }
 
-// The noise moves evaluations, never mates: a limited engine still mates in one and reports
-// it, and when every move is mated it still plays one. Each search draws new offsets, so a
-// handful of them meets offsets of either sign.
+// The weakest level settles for lesser moves, and not always the same one, but it never gives
+// away what it sees: a queen offered for a pawn is taken every time. Whatever it plays, its last
+// line shows that move.
+TEST(StrengthLimitSession, TheWeakestLevelVariesItsMovesButTakesAQueenOffered) {
+    EngineProcess engine;
+    limitTo(engine, tessovar::MINIMUM_ELO);
+    std::set<std::string> played;
+    for (int i = 0; i < 10; ++i) {
+        engine.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+        engine.send("go movetime 40");
+        const auto quiet = engine.readUntil("bestmove ");
+        ASSERT_GE(quiet.size(), 2u);
+        const std::string move = quiet.back().substr(9, 4);
+        played.insert(move);
+        std::string lastPv;
+        for (const auto& line : quiet)
+            if (const auto at = line.find(" pv "); at != std::string::npos)
+                lastPv = line.substr(at + 4);
+        EXPECT_EQ(lastPv.substr(0, 4), move) << lastPv;
+
+        engine.send(
+            "position fen r1b2rk1/pp2bppp/2n1pn2/3q4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 8");
+        engine.send("go movetime 40");
+        const auto gift = engine.readUntil("bestmove ");
+        ASSERT_FALSE(gift.empty());
+        EXPECT_TRUE(gift.back().rfind("bestmove c4d5", 0) == 0 ||
+                    gift.back().rfind("bestmove c3d5", 0) == 0)
+            << gift.back();
+    }
+    EXPECT_GE(played.size(), 2u);
+}
+
+// The weaker choice never gives up a mate it has found, and when every move is mated it still
+// plays one. Each search draws a new target loss, so a handful of them meets large ones.
 TEST(StrengthLimitSession, MatesAreNeitherMovedNorLost) {
     EngineProcess engine;
     limitTo(engine, tessovar::MINIMUM_ELO);

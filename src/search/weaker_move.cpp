@@ -1,0 +1,87 @@
+// Below full strength, the move the search plays need not be the best it found: see
+// strength_limit.h for why and how it is chosen.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "search/search_internal.h"
+
+namespace tessovar {
+
+namespace {
+
+// A weaker move chosen is searched this much deeper before it is played, and dropped for the
+// best move if it then falls below the loss cap: the shallow search that scored it is the one
+// most likely to have missed a tactic.
+constexpr int WEAKER_MOVE_CHECK_PLIES = 2;
+
+bool sameMove(const Move& a, const Move& b) {
+    return a.sameSquares(b) && a.promotionPiece == b.promotionPiece;
+}
+
+}  // namespace
+
+void SimplePVSearch::chooseWeakerMove(Board& board, int depth, int bestScore) {
+    // A mate found is played, and a mate suffered leaves nothing worth choosing between.
+    if (strength.targetLoss <= 0 || std::abs(bestScore) >= MATE_IN_MAX_PLY) return;
+    MoveList& list = *rootIterator.list;
+    const int floor = bestScore - strength.lossCap;
+    // The choice is a search of its own, with one more node budget: the search that found the
+    // best move may have spent its own to the end.
+    nodeLimit = static_cast<std::uint64_t>(nodes) + strength.softNodes;
+    Move chosen = bestMove;
+    int chosenMiss = strength.targetLoss;  // how far the best move's loss, 0, is from the target
+    PvLine childLine, chosenLine;
+    MoveBackup backup;
+    int quietCount = 0;
+    for (std::size_t i = 0; i < list.size; ++i) {
+        Move& m = list.moves[i];
+        if (sameMove(m, bestMove)) continue;
+        if (!makeLegalMove(board, m, backup)) continue;
+        if (m.type == QUIET) ++quietCount;
+        const bool givesCheck = board.isInCheck();
+        int extension, reduction;
+        extendOrReduce(extension, reduction, board, m, depth, quietCount, rootInfo.inCheck,
+                       givesCheck, false);
+        SearchInfo child{rootInfo.eval, givesCheck, false, m};
+        const int newDepth = depth - 1 + extension;
+        // Most moves are below the floor, which a zero-window test shows; the others get an
+        // exact score up to the best's.
+        int s = -zwSearch(board, child, -floor, newDepth - reduction, 1, &childLine, true);
+        if (s > floor)
+            s = -pvSearch(board, child, -(bestScore + 1), -floor, newDepth, 1, &childLine);
+        board.unmakeMove(backup);
+        // A move whose search was cut short has no score to go by; the choice so far stands.
+        if (stopNow()) break;
+        if (s <= floor || std::abs(s) >= MATE_IN_MAX_PLY) continue;
+        const int miss = std::abs(bestScore - std::min(s, bestScore) - strength.targetLoss);
+        if (miss < chosenMiss) {
+            chosen = m;
+            chosen.score = s;
+            chosenMiss = miss;
+            updatePv(&chosenLine, &childLine, m);
+        }
+    }
+    if (sameMove(chosen, bestMove)) return;
+    // Weaker-move check: the chosen move must hold above the floor a little deeper too.
+    nodeLimit = static_cast<std::uint64_t>(nodes) + strength.softNodes;
+    if (!holdsAbove(board, chosen, depth + WEAKER_MOVE_CHECK_PLIES, floor)) return;
+    chosenLine.length = playableLength(board, chosenLine);
+    bestMove = chosen;
+    ponderMove = chosenLine.length > 1 ? chosenLine.moves[1] : emptyMove;
+    // The interface's last line is the move that will be played.
+    reportIteration(&chosenLine, bestMove, static_cast<int>(getTimeMs() - startTime),
+                    services.table.fillPerMille(), depth, -MATE_SCORE, MATE_SCORE);
+}
+
+bool SimplePVSearch::holdsAbove(Board& board, const Move& move, int depth, int floor) {
+    MoveBackup backup;
+    if (!makeLegalMove(board, move, backup)) return false;
+    SearchInfo child{rootInfo.eval, board.isInCheck(), false, move};
+    PvLine scratch;
+    const int s = -zwSearch(board, child, -floor, depth - 1, 1, &scratch, true);
+    board.unmakeMove(backup);
+    return !stopNow() && s > floor;
+}
+
+}  // namespace tessovar
