@@ -8,7 +8,8 @@ Run by hand, never by CI (each level is minutes of games). It prints one table r
 game to bench/results/strength/ as PGN and as the referee's log, which strength_moves.py
 reads for the think times and the blunder share.
 
-    python3 bench/strength_calibration.py --levels 1350,1500,1700 --tc 10+0.1,40/10 --games 40
+    python3 bench/strength_calibration.py --levels 1350,1500,1700,1950 --tc 10+0.1,40/10 --games 100
+    python3 bench/strength_calibration.py --levels 800,1150 --tc 10+0.1 --games 60
 """
 
 import argparse
@@ -27,7 +28,7 @@ def parse_args():
     p.add_argument("--match", default="/work/match/match.mjs", help="the referee's script")
     p.add_argument("--openings", default="/work/match/openings.epd")
     p.add_argument("--stockfish", default="/usr/games/stockfish")
-    p.add_argument("--levels", default="1350,1500,1700")
+    p.add_argument("--levels", default="1350,1500,1700,1950")
     p.add_argument("--tc", default="10+0.1,40/10", help="time controls, comma-separated")
     p.add_argument("--games", type=int, default=40, help="games per level and time control")
     p.add_argument("--concurrency", type=int, default=3)
