@@ -104,6 +104,10 @@ struct Move {
     constexpr bool sameSquares(const Move& other) const {
         return from == other.from && to == other.to;
     }
+    // The same move to play: the squares and the piece a pawn becomes.
+    constexpr bool sameMoveAs(const Move& other) const {
+        return sameSquares(other) && promotionPiece == other.promotionPiece;
+    }
 };
 
 inline constexpr Move emptyMove{NONE, NONE, EMPTY, 0, UNSCORED};

@@ -28,17 +28,14 @@ void unparkMoves(MoveList& list, NodeCount* counts, std::size_t total) {
     list.size = total;
 }
 
-bool sameMove(const Move& a, const Move& b) {
-    return a.sameSquares(b) && a.promotionPiece == b.promotionPiece;
-}
-
 }  // namespace
 
 void leaveOutRootMoves(MoveList& list, const std::vector<Move>& moves) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size; ++i) {
         const Move& m = list.moves[i];
-        if (std::none_of(moves.begin(), moves.end(), [&](const Move& x) { return sameMove(m, x); }))
+        if (std::none_of(moves.begin(), moves.end(),
+                         [&](const Move& x) { return m.sameMoveAs(x); }))
             list.moves[kept++] = m;
     }
     list.size = kept;

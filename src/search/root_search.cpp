@@ -251,14 +251,8 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
         const NodeCount before = nodes;
         if (!makeLegalMove(board, m, backup)) continue;
         if (m.type == QUIET) ++quietCount;
-        const bool givesCheck = board.isInCheck();
-        int extension, reduction;
-        extendOrReduce(extension, reduction, board, m, depth, quietCount, inCheck, givesCheck,
-                       false);
-        SearchInfo child{info.eval, givesCheck, false, m};
-        const int newDepth = depth - 1 + extension;
-        int s = -zwSearch(board, child, -alpha, newDepth - reduction, ply + 1, &childLine, true);
-        if (s > alpha) s = -pvSearch(board, child, -beta, -alpha, newDepth, ply + 1, &childLine);
+        const int s =
+            searchRootMove(board, info, m, alpha, beta, depth, ply, quietCount, &childLine);
         board.unmakeMove(backup);
         rootNodeCounts[i] += nodes - before;
         if (stopNow() && depth > 1) return 0;
@@ -276,6 +270,20 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
     list.index = 0;
     if (searched == 0) return inCheck ? ply - MATE_SCORE : 0;
     return alpha;
+}
+
+int SimplePVSearch::searchRootMove(Board& board, const SearchInfo& info, const Move& move,
+                                   int alpha, int beta, int depth, int ply, int quietCount,
+                                   PvLine* childLine) {
+    const bool givesCheck = board.isInCheck();
+    int extension, reduction;
+    extendOrReduce(extension, reduction, board, move, depth, quietCount, info.inCheck, givesCheck,
+                   false);
+    SearchInfo child{info.eval, givesCheck, false, move};
+    const int newDepth = depth - 1 + extension;
+    const int s = -zwSearch(board, child, -alpha, newDepth - reduction, ply + 1, childLine, true);
+    if (s <= alpha) return s;
+    return -pvSearch(board, child, -beta, -alpha, newDepth, ply + 1, childLine);
 }
 
 void SimplePVSearch::sortRootMoves() {

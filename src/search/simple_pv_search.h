@@ -112,6 +112,10 @@ class SimplePVSearch {
     int iterativeDeepening(Board& board);
     int rootSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
                    PvLine* line);
+    // One root move, already made on the board, searched as every root move is: a zero-window
+    // test at its reduced depth, then the window at its full depth if it beats alpha.
+    int searchRootMove(Board& board, const SearchInfo& info, const Move& move, int alpha, int beta,
+                       int depth, int ply, int quietCount, PvLine* childLine);
     void sortRootMoves();
     // Below full strength: the move to play among those within the limit's loss cap of the
     // best at `depth`, the best scoring `bestScore`; see strength_limit.h.

@@ -15,10 +15,6 @@ namespace {
 // most likely to have missed a tactic.
 constexpr int WEAKER_MOVE_CHECK_PLIES = 2;
 
-bool sameMove(const Move& a, const Move& b) {
-    return a.sameSquares(b) && a.promotionPiece == b.promotionPiece;
-}
-
 }  // namespace
 
 void SimplePVSearch::chooseWeakerMove(Board& board, int depth, int bestScore) {
@@ -36,20 +32,13 @@ void SimplePVSearch::chooseWeakerMove(Board& board, int depth, int bestScore) {
     int quietCount = 0;
     for (std::size_t i = 0; i < list.size; ++i) {
         Move& m = list.moves[i];
-        if (sameMove(m, bestMove)) continue;
+        if (m.sameMoveAs(bestMove)) continue;
         if (!makeLegalMove(board, m, backup)) continue;
         if (m.type == QUIET) ++quietCount;
-        const bool givesCheck = board.isInCheck();
-        int extension, reduction;
-        extendOrReduce(extension, reduction, board, m, depth, quietCount, rootInfo.inCheck,
-                       givesCheck, false);
-        SearchInfo child{rootInfo.eval, givesCheck, false, m};
-        const int newDepth = depth - 1 + extension;
-        // Most moves are below the floor, which a zero-window test shows; the others get an
+        // Most moves are below the floor, which the zero-window test shows; the others get an
         // exact score up to the best's.
-        int s = -zwSearch(board, child, -floor, newDepth - reduction, 1, &childLine, true);
-        if (s > floor)
-            s = -pvSearch(board, child, -(bestScore + 1), -floor, newDepth, 1, &childLine);
+        const int s = searchRootMove(board, rootInfo, m, floor, bestScore + 1, depth, 0, quietCount,
+                                     &childLine);
         board.unmakeMove(backup);
         // A move whose search was cut short has no score to go by; the choice so far stands.
         if (stopNow()) break;
@@ -62,7 +51,7 @@ void SimplePVSearch::chooseWeakerMove(Board& board, int depth, int bestScore) {
             updatePv(&chosenLine, &childLine, m);
         }
     }
-    if (sameMove(chosen, bestMove)) return;
+    if (chosen.sameMoveAs(bestMove)) return;
     // Weaker-move check: the chosen move must hold above the floor a little deeper too.
     nodeLimit = static_cast<std::uint64_t>(nodes) + strength.softNodes;
     if (!holdsAbove(board, chosen, depth + WEAKER_MOVE_CHECK_PLIES, floor)) return;
