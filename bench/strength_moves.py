@@ -12,10 +12,12 @@ nothing in a game still open.
 Run by hand, never by CI:
 
     python3 bench/strength_moves.py --name Tessovar1500 bench/results/strength/1500_40m10.log
+    python3 bench/strength_moves.py --jobs 8 --name Tessovar800 bench/results/strength/800_10p0.1.log
     python3 bench/strength_moves.py --name Tessovar --no-blunders full.log   # times only
 """
 
 import argparse
+import multiprocessing
 import re
 import statistics
 import subprocess
@@ -31,6 +33,9 @@ def parse_args():
     p.add_argument("--stockfish", default="/usr/games/stockfish")
     p.add_argument("--depth", type=int, default=10, help="Stockfish's depth for each score")
     p.add_argument("--drop", type=int, default=300)
+    p.add_argument("--jobs", type=int, default=1,
+                   help="Stockfish processes scoring the moves side by side (the scores do not "
+                        "depend on it: each position is searched to the same depth)")
     p.add_argument("--no-blunders", action="store_true", help="think times only")
     p.add_argument("--within", type=int, default=300,
                    help="also count, apart, the blunders from positions whose score was within "
@@ -102,6 +107,14 @@ def with_move(position, move):
     return position + (" " if " moves " in position else " moves ") + move
 
 
+def score_moves(job):
+    """(position, move, before, after) for each (position, move), scored by one Stockfish."""
+    stockfish, depth, moves = job
+    scorer = Scorer(stockfish, depth)
+    return [(position, move, scorer.score(position), -scorer.score(with_move(position, move)))
+            for position, move in moves]
+
+
 def main():
     args = parse_args()
     moves = [m for path in args.logs for m in moves_of(path, args.name)]
@@ -113,15 +126,11 @@ def main():
           f"longest {times[-1] * 1000:.0f} ms")
     if args.no_blunders:
         return
-    scorer = Scorer(args.stockfish, args.depth)
-    blunders = []
-    for position, move, _ in moves:
-        if not position:
-            continue
-        before = scorer.score(position)
-        after = -scorer.score(with_move(position, move))
-        if before - after >= args.drop:
-            blunders.append((position, move, before, after))
+    scored = [(position, move) for position, move, _ in moves if position]
+    jobs = [(args.stockfish, args.depth, scored[i::args.jobs]) for i in range(args.jobs)]
+    with multiprocessing.Pool(args.jobs) as pool:
+        results = [r for part in pool.map(score_moves, jobs) for r in part]
+    blunders = [r for r in results if r[2] - r[3] >= args.drop]
     for position, move, before, after in blunders:
         print(f"blunder {move}: {before} -> {after}  ({position[-60:]})")
     report(f"blunders (score falls by {args.drop} cp or more at depth {args.depth})",

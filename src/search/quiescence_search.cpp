@@ -22,7 +22,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
 
     // The evaluation reads nothing the probe gives, so it is computed first, while the
     // table's bucket, prefetched by the parent, is still on its way from memory.
-    const int eval = evaluator.evaluate(board, alpha, beta);
+    const int eval = staticEvaluation(board, alpha, beta);
 
     Move hashMove = emptyMove;
     HashData data;

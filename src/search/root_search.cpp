@@ -99,7 +99,7 @@ void SimplePVSearch::search(Board& board) {
 
 int SimplePVSearch::iterativeDeepening(Board& board) {
     rootInfo.inCheck = board.isInCheck();
-    rootInfo.eval = evaluator.evaluate(board, -MATE_SCORE, MATE_SCORE);
+    rootInfo.eval = staticEvaluation(board, -MATE_SCORE, MATE_SCORE);
 
     MoveList& list = *rootIterator.list;
     list.size = list.index = list.batchStart = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "search/positional_judgement.h"
 #include "search/simple_pv_search.h"
 
 namespace tessovar {
@@ -17,6 +18,15 @@ inline bool SimplePVSearch::makeLegalMove(Board& board, const Move& move, MoveBa
         return false;
     }
     return true;
+}
+
+// The static evaluation the search stands on; below 1350 its positional part is weighed by the
+// strength limit (strength_limit.h).
+inline int SimplePVSearch::staticEvaluation(const Board& board, int alpha, int beta) const {
+    const int eval = evaluator.evaluate(board, alpha, beta);
+    if (!strength.weakensJudgement()) return eval;
+    return judgedEvaluation(board, eval, strength.positionalWeight, strength.evaluationNoise,
+                            strength.noiseSeed);
 }
 
 inline bool hasPawnOnSeventh(const Board& board) {

@@ -122,6 +122,7 @@ class SimplePVSearch {
     void chooseWeakerMove(Board& board, int depth, int bestScore);
     // Whether a search of `move` to `depth` scores it above `floor`, within the node limit.
     bool holdsAbove(Board& board, const Move& move, int depth, int floor);
+    int staticEvaluation(const Board& board, int alpha, int beta) const;
     // How many moves from the start of the line can be played one after another, legally,
     // from the position.
     static int playableLength(Board& board, const PvLine& line);

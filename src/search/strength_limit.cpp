@@ -8,22 +8,31 @@ namespace tessovar {
 
 namespace {
 
-// The node budget, the loss cap and the least target loss at a few ratings, from games against
-// Stockfish at its limited strength and, below its scale, against the engine at 1350 (see the
-// README's calibration table). Between two of them the budget grows geometrically and the
-// losses fall linearly. Below 1350 the cap stays where it is and the target rises towards it
-// instead: the weakest levels lose a little on nearly every move rather than more on some.
+// The node budget, the loss cap, the least target loss, the positional weight and the noise on
+// the evaluation at a few ratings, from games against Stockfish at its limited strength and,
+// below its scale, against the engine at 1350 (see the README's calibration table). Between two
+// of them the budget grows geometrically and the rest changes linearly.
+//
+// From 1350 up the levels differ in how much they see and how far they settle. Below it,
+// settling for worse moves is what loses games, but it is also what loses pieces: the choice
+// misjudges some of the losses it accepts, and in games every measure that made a level weaker
+// made it give away more pieces, at about the same rate. So below 1350 the cap falls, the
+// judgement weakens instead, and the weakest level is the one that still gives away a piece in
+// fewer than one move in fifty: it plays at about 1150, and the ratings below play as it does.
 // The last point only shapes the curve below full strength, which plays without a limit.
 struct Anchor {
     int elo;
     double nodes;
     double lossCap;
     double leastLoss;
+    double positionalWeight;
+    double evaluationNoise;
 };
-constexpr Anchor ANCHORS[] = {{MINIMUM_ELO, 16000.0, 200.0, 150.0},
-                              {1350, 32000.0, 200.0, 0.0},
-                              {1700, 90000.0, 125.0, 0.0},
-                              {FULL_STRENGTH_ELO, 500000.0, 0.0, 0.0}};
+constexpr Anchor ANCHORS[] = {{MINIMUM_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0},
+                              {WEAKEST_PLAYED_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0},
+                              {1350, 32000.0, 200.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0},
+                              {1700, 90000.0, 125.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0},
+                              {FULL_STRENGTH_ELO, 500000.0, 0.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0}};
 // An iteration that has begun below the budget may run on to this multiple of it; beyond
 // that the iteration is abandoned and the move of the one before it is played.
 constexpr std::uint64_t HARD_NODES_FACTOR = 3;
@@ -55,6 +64,10 @@ Between between(int elo) {
     return {low, *high, static_cast<double>(elo - low.elo) / (high->elo - low.elo)};
 }
 
+int linearlyBetween(const Between& b, double Anchor::*value) {
+    return static_cast<int>(std::lround(b.low.*value + (b.high.*value - b.low.*value) * b.t));
+}
+
 }  // namespace
 
 std::uint64_t nodeBudgetFor(int elo) {
@@ -63,14 +76,19 @@ std::uint64_t nodeBudgetFor(int elo) {
 }
 
 int lossCapFor(int elo) {
-    const Between b = between(elo);
-    return static_cast<int>(std::lround(b.low.lossCap + (b.high.lossCap - b.low.lossCap) * b.t));
+    return linearlyBetween(between(elo), &Anchor::lossCap);
 }
 
 int leastLossFor(int elo) {
-    const Between b = between(elo);
-    return static_cast<int>(
-        std::lround(b.low.leastLoss + (b.high.leastLoss - b.low.leastLoss) * b.t));
+    return linearlyBetween(between(elo), &Anchor::leastLoss);
+}
+
+int positionalWeightFor(int elo) {
+    return linearlyBetween(between(elo), &Anchor::positionalWeight);
+}
+
+int evaluationNoiseFor(int elo) {
+    return linearlyBetween(between(elo), &Anchor::evaluationNoise);
 }
 
 StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t seed,
@@ -80,7 +98,10 @@ StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t see
     limit.softNodes = nodeBudgetFor(elo);
     limit.hardNodes = limit.softNodes * HARD_NODES_FACTOR;
     limit.lossCap = lossCapFor(elo);
+    limit.positionalWeight = positionalWeightFor(elo);
+    limit.evaluationNoise = evaluationNoiseFor(elo);
     const std::uint64_t draws = mix(seed);
+    limit.noiseSeed = mix(draws ^ seed);
     const int least = std::min(leastLossFor(elo), limit.lossCap);
     const auto spread = static_cast<std::uint64_t>(limit.lossCap - least) + 1;
     limit.targetLoss = least + static_cast<int>(mix(draws) % spread);

@@ -13,6 +13,11 @@ namespace tessovar {
 // 10+0.1 and 40/10, rounded down to 50); it plays without any limit.
 inline constexpr int MINIMUM_ELO = 800;
 inline constexpr int FULL_STRENGTH_ELO = 1950;
+// The weakest level that keeps to a piece lost for nothing in fewer than one move in fifty;
+// every rating below it plays as it does (see strength_limit.cpp).
+inline constexpr int WEAKEST_PLAYED_ELO = 1150;
+// The weight, in percent, of the evaluation's positional part at full judgement.
+inline constexpr int FULL_POSITIONAL_WEIGHT = 100;
 
 // How a search plays below full strength. Every field at its default leaves the search as it
 // is: no node limit, no weaker choice, no wait.
@@ -26,6 +31,14 @@ inline constexpr int FULL_STRENGTH_ELO = 1950;
 // up for the best if it no longer holds: the limit makes inaccuracies, not gifts of a piece. And he
 // takes his time, so the move is not sent before `thinkUntil` (between 30 % and 70 % of the clock's
 // budget), however soon the nodes run out.
+//
+// Below 1350 the positional judgement fades as well: the search counts material as at full
+// strength, but weighs the rest of the evaluation by `positionalWeight` (in percent), which
+// falls from full at 1350 to below zero at the weakest level, where the engine prefers the
+// squares and structures a good player avoids; and his judgement wavers by up to
+// `evaluationNoise` centipawns. In games such levels drift into bad positions and
+// lose them, rather than giving away pieces, which a search that still sees every capture keeps
+// from happening.
 struct StrengthLimit {
     // No new iteration starts once the search has used this many nodes; the choice of the
     // weaker move may use as many again, and so may the deeper look at the move chosen.
@@ -35,11 +48,17 @@ struct StrengthLimit {
     std::uint64_t hardNodes = std::numeric_limits<std::uint64_t>::max();
     int lossCap = 0;
     int targetLoss = 0;
+    int positionalWeight = FULL_POSITIONAL_WEIGHT;
+    int evaluationNoise = 0;
+    std::uint64_t noiseSeed = 0;
     bool waits = false;
     std::chrono::steady_clock::time_point thinkUntil{};
 
     // The most nodes a limited search may use: the search itself, the choice and its check.
     std::uint64_t mostNodes() const { return hardNodes + 2 * softNodes; }
+    bool weakensJudgement() const {
+        return positionalWeight != FULL_POSITIONAL_WEIGHT || evaluationNoise != 0;
+    }
 };
 
 // The limit for a rating, for a search whose clock budget is `budgetMs` (0 when it has none)
@@ -54,5 +73,9 @@ std::uint64_t nodeBudgetFor(int elo);
 // loss it aims at.
 int lossCapFor(int elo);
 int leastLossFor(int elo);
+// The weight of the evaluation's positional part at a rating, in percent, and the largest noise
+// on the evaluation, in centipawns.
+int positionalWeightFor(int elo);
+int evaluationNoiseFor(int elo);
 
 }  // namespace tessovar

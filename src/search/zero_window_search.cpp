@@ -76,7 +76,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
             return data.value;
     }
 
-    if (!info.inCheck) info.eval = evaluator.evaluate(board, beta - 1, beta);
+    if (!info.inCheck) info.eval = staticEvaluation(board, beta - 1, beta);
 
     const bool pawn7 = hasPawnOnSeventh(board);
     // Mate scores are exact: no margin is taken from or added to them.

@@ -22,33 +22,61 @@ TEST(StrengthLimit, FullStrengthAndAboveLimitNothing) {
         EXPECT_EQ(limit.hardNodes, none.hardNodes) << elo;
         EXPECT_EQ(limit.lossCap, 0) << elo;
         EXPECT_EQ(limit.targetLoss, 0) << elo;
+        EXPECT_FALSE(limit.weakensJudgement()) << elo;
         EXPECT_FALSE(limit.waits) << elo;
     }
 }
 
-// Strength must grow with the rating everywhere: more nodes and a smaller loss cap for every
-// step up.
-TEST(StrengthLimit, NodesGrowAndTheLossCapShrinksWithTheRating) {
+// Strength must grow with the rating everywhere: never fewer nodes, and from 1350 up a smaller
+// loss cap for every step; below 1350 the cap may grow with the rating while the positional
+// judgement, which the weakest levels lose first, comes back to full.
+TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
     std::uint64_t nodes = 0;
-    int cap = 1 << 20;
+    int cap = 1 << 20, weight = -(1 << 20), noise = 1 << 20;
+    const int capAt1350 = lossCapFor(1350);
     for (int elo = MINIMUM_ELO; elo < FULL_STRENGTH_ELO; elo += 10) {
         const StrengthLimit limit = strengthLimitFor(elo, 1000, 7, Clock::now());
-        EXPECT_GT(limit.softNodes, nodes) << elo;
+        EXPECT_GE(limit.softNodes, nodes) << elo;
         EXPECT_GE(limit.hardNodes, limit.softNodes) << elo;
         EXPECT_GT(limit.mostNodes(), limit.hardNodes) << elo;
-        EXPECT_LE(limit.lossCap, cap) << elo;
         EXPECT_GT(limit.lossCap, 0) << elo;
+        EXPECT_LE(limit.lossCap, capAt1350) << elo;
+        if (elo > 1350) {
+            EXPECT_LE(limit.lossCap, cap) << elo;
+        }
+        EXPECT_GE(limit.positionalWeight, weight) << elo;
+        EXPECT_LE(limit.evaluationNoise, noise) << elo;
+        EXPECT_GE(limit.evaluationNoise, 0) << elo;
+        if (elo >= 1350) {
+            EXPECT_FALSE(limit.weakensJudgement()) << elo;
+        }
         nodes = limit.softNodes;
         cap = limit.lossCap;
+        weight = limit.positionalWeight;
+        noise = limit.evaluationNoise;
     }
-    // A rating below the lowest plays as the lowest.
+    EXPECT_GT(nodeBudgetFor(FULL_STRENGTH_ELO - 10), nodeBudgetFor(MINIMUM_ELO));
+    // The weakest level prefers what a good player avoids, and its judgement wavers.
     const StrengthLimit lowest = strengthLimitFor(MINIMUM_ELO, 1000, 7, Clock::now());
+    EXPECT_LT(lowest.positionalWeight, 0);
+    EXPECT_GT(lowest.evaluationNoise, 0);
+    // A rating below the lowest plays as the lowest.
     const StrengthLimit below = strengthLimitFor(100, 1000, 7, Clock::now());
     EXPECT_EQ(below.softNodes, lowest.softNodes);
     EXPECT_EQ(below.lossCap, lowest.lossCap);
+    EXPECT_EQ(below.positionalWeight, lowest.positionalWeight);
     // Even at the bottom the cap stays below a rook: the weakest level still sees a piece it
     // would give away and keeps it.
     EXPECT_LT(lossCapFor(MINIMUM_ELO), 500);
+}
+
+// Each search draws its own noise, so that the same position is not misjudged the same way in
+// every game.
+TEST(StrengthLimit, EachSearchDrawsItsOwnNoise) {
+    std::set<std::uint64_t> seeds;
+    for (std::uint64_t seed = 0; seed < 50; ++seed)
+        seeds.insert(strengthLimitFor(MINIMUM_ELO, 1000, seed, Clock::now()).noiseSeed);
+    EXPECT_EQ(seeds.size(), 50u);
 }
 
 // The target loss is drawn between the rating's least loss and its cap, over the whole of that
