@@ -9,7 +9,7 @@ game to bench/results/strength/ as PGN and as the referee's log, which strength_
 reads for the think times and the blunder share.
 
     python3 bench/strength_calibration.py --levels 1350,1500,1700,1950 --tc 10+0.1,40/10 --games 100
-    python3 bench/strength_calibration.py --levels 800,1150 --tc 10+0.1 --games 60
+    python3 bench/strength_calibration.py --levels 800,1150 --tc 10+0.1 --games 100
 """
 
 import argparse
