@@ -36,9 +36,8 @@ inline constexpr int FULL_POSITIONAL_WEIGHT = 100;
 // strength, but weighs the rest of the evaluation by `positionalWeight` (in percent), which
 // falls from full at 1350 to below zero at the weakest level, where the engine prefers the
 // squares and structures a good player avoids; and his judgement wavers by up to
-// `evaluationNoise` centipawns. In games such levels drift into bad positions and
-// lose them, rather than giving away pieces, which a search that still sees every capture keeps
-// from happening.
+// `evaluationNoise` centipawns. Such levels lose games by drifting into bad positions more
+// than by giving pieces away, since material still counts in full.
 struct StrengthLimit {
     // No new iteration starts once the search has used this many nodes; the choice of the
     // weaker move may use as many again, and so may the deeper look at the move chosen.

@@ -208,6 +208,15 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
             break;
     }
     s.strength = strengthLimitOf(request, s.timeLimit);
+    // The table holds the scores of the searches before; those of a search that judged
+    // positions otherwise are not this one's, and a weaker level's must never guide the full
+    // engine. A change of judgement starts from an empty table.
+    if (s.strength.positionalWeight != lastPositionalWeight ||
+        s.strength.evaluationNoise != lastEvaluationNoise) {
+        hashTable->clear();
+        lastPositionalWeight = s.strength.positionalWeight;
+        lastEvaluationNoise = s.strength.evaluationNoise;
+    }
     s.search(request.board);
     searchInProgress.store(false);
 }

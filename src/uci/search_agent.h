@@ -104,6 +104,9 @@ class SearchAgent {
 
     // Every "go" gets the next ticket; a stop covers every ticket issued so far.
     std::uint32_t lastTicket = 0;
+    // How the last search judged positions (the strength limit's positional weight and noise).
+    int lastPositionalWeight = FULL_POSITIONAL_WEIGHT;
+    int lastEvaluationNoise = 0;
     StopSignal stopSignal;
     std::vector<SearchThread> threads;
 };

@@ -55,6 +55,28 @@ TEST(StrengthLimitSession, AFixedDepthSearchIsExactWithTheLimitOn) {
     EXPECT_EQ(limited.back(), full.back());
 }
 
+// A weaker level's scores stay out of the full engine's searches: once the limit is off, the
+// search starts from an empty table and finds exactly what a fresh engine finds.
+TEST(StrengthLimitSession, TheFullEngineDoesNotReadAWeakerLevelsScores) {
+    EngineProcess fresh;
+    fresh.send(MIDDLEGAME);
+    fresh.send("go depth 8");
+    const auto expected = fresh.readUntil("bestmove ");
+    EngineProcess engine;
+    limitTo(engine, tessovar::MINIMUM_ELO);
+    engine.send(MIDDLEGAME);
+    engine.send("go movetime 100");
+    engine.readUntil("bestmove ");
+    engine.send("setoption name UCI_LimitStrength value false");
+    engine.send(MIDDLEGAME);
+    engine.send("go depth 8");
+    const auto full = engine.readUntil("bestmove ");
+    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(lastNodes(full), lastNodes(expected));
+    EXPECT_EQ(full.back(), expected.back());
+}
+
 // At the lowest rating the clock's budget (534 ms here) would allow far more nodes than the
 // limit; the search stays within the limit and the move still comes after 30 % of the budget
 // at least.
