@@ -34,6 +34,15 @@ std::int64_t millisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Two searches of one position were the same search: the same nodes and the same answer.
+void expectTheSameSearch(const std::vector<std::string>& found,
+                         const std::vector<std::string>& expected) {
+    ASSERT_FALSE(found.empty());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(lastNodes(found), lastNodes(expected));
+    EXPECT_EQ(found.back(), expected.back());
+}
+
 void limitTo(EngineProcess& engine, int elo) {
     engine.send("setoption name UCI_LimitStrength value true");
     engine.send("setoption name UCI_Elo value " + std::to_string(elo));
@@ -48,11 +57,7 @@ TEST(StrengthLimitSession, AFixedDepthSearchIsExactWithTheLimitOn) {
     limitTo(engine, tessovar::MINIMUM_ELO);
     engine.send(MIDDLEGAME);
     engine.send("go depth 7");
-    const auto limited = engine.readUntil("bestmove ");
-    ASSERT_FALSE(full.empty());
-    ASSERT_FALSE(limited.empty());
-    EXPECT_EQ(lastNodes(limited), lastNodes(full));
-    EXPECT_EQ(limited.back(), full.back());
+    expectTheSameSearch(engine.readUntil("bestmove "), full);
 }
 
 // A weaker level's scores stay out of the full engine's searches: once the limit is off, the
@@ -70,11 +75,7 @@ TEST(StrengthLimitSession, TheFullEngineDoesNotReadAWeakerLevelsScores) {
     engine.send("setoption name UCI_LimitStrength value false");
     engine.send(MIDDLEGAME);
     engine.send("go depth 8");
-    const auto full = engine.readUntil("bestmove ");
-    ASSERT_FALSE(expected.empty());
-    ASSERT_FALSE(full.empty());
-    EXPECT_EQ(lastNodes(full), lastNodes(expected));
-    EXPECT_EQ(full.back(), expected.back());
+    expectTheSameSearch(engine.readUntil("bestmove "), expected);
 }
 
 // At the lowest rating the clock's budget (534 ms here) would allow far more nodes than the
