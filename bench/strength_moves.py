@@ -9,6 +9,12 @@ in positions already won or lost by far do not count. The blunders from position
 +-300 cp (neither side a piece up) are also counted apart: those are the pieces lost for
 nothing in a game still open.
 
+A third count weighs each fall by what it does to the game: the scores become winning chances
+on a logistic curve (even at 0 cp, about 81 % at +400), and a move counts when it throws away
+at least the chances that --drop costs from an even position. Unlike the plain count it takes
+in every move, but a piece given back at +900, or lost at -700, costs little of a game that
+was already decided, while a piece given up at +300 costs the win.
+
 Run by hand, never by CI:
 
     python3 bench/strength_moves.py --name Tessovar1500 bench/results/strength/1500_40m10.log
@@ -17,6 +23,7 @@ Run by hand, never by CI:
 """
 
 import argparse
+import math
 import multiprocessing
 import re
 import statistics
@@ -24,6 +31,8 @@ import subprocess
 import sys
 
 CLIP = 1000
+# The slope of the winning-chance curve, per centipawn: 1 / (1 + exp(-WIN_SLOPE * cp)).
+WIN_SLOPE = 0.00368208
 
 
 def parse_args():
@@ -35,7 +44,8 @@ def parse_args():
     p.add_argument("--drop", type=int, default=300)
     p.add_argument("--jobs", type=int, default=1,
                    help="Stockfish processes scoring the moves side by side (the scores do not "
-                        "depend on it: each position is searched to the same depth)")
+                        "depend on it: each position is searched to the same depth from an empty "
+                        "table)")
     p.add_argument("--no-blunders", action="store_true", help="think times only")
     p.add_argument("--within", type=int, default=300,
                    help="also count, apart, the blunders from positions whose score was within "
@@ -88,6 +98,11 @@ class Scorer:
 
     def score(self, position):
         """The score for the side to move, clipped to +-CLIP."""
+        # Each position starts from an empty hash table: a table filled by the positions
+        # scored before it would make its score depend on which process scored it and when.
+        self.send("ucinewgame")
+        self.send("isready")
+        self.wait("readyok")
         self.send(position)
         self.send(f"go depth {self.depth}")
         last = 0
@@ -101,6 +116,10 @@ class Scorer:
                 last = v if m.group(1) == "cp" else (CLIP if v > 0 else -CLIP)
             if line.startswith("bestmove"):
                 return max(-CLIP, min(CLIP, last))
+
+
+def winning_chance(cp):
+    return 1.0 / (1.0 + math.exp(-WIN_SLOPE * cp))
 
 
 def with_move(position, move):
@@ -137,6 +156,10 @@ def main():
            len(blunders), len(moves))
     balanced = [b for b in blunders if abs(b[2]) <= args.within]
     report(f"  of them from a position within +-{args.within} cp", len(balanced), len(moves))
+    piece = winning_chance(0) - winning_chance(-args.drop)
+    costly = [r for r in results if winning_chance(r[2]) - winning_chance(r[3]) >= piece]
+    report(f"moves that cost the winning chances of {args.drop} cp from an even game "
+           f"({piece * 100:.1f} points)", len(costly), len(moves))
 
 
 def report(what, count, moves):
