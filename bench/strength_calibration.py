@@ -10,6 +10,10 @@ reads for the think times and the blunder share.
 
     python3 bench/strength_calibration.py --levels 1350,1500,1700,1950 --tc 10+0.1,40/10 --games 100
     python3 bench/strength_calibration.py --levels 800,1150 --tc 10+0.1 --games 100
+    python3 bench/strength_calibration.py --levels 800,1150 --below-scale stockfish --games 100
+
+With --below-scale stockfish the levels under 1350 meet Stockfish at 1350 instead, so that
+every level's moves can be counted in games against Stockfish's own levels.
 """
 
 import argparse
@@ -31,6 +35,9 @@ def parse_args():
     p.add_argument("--levels", default="1350,1500,1700,1950")
     p.add_argument("--tc", default="10+0.1,40/10", help="time controls, comma-separated")
     p.add_argument("--games", type=int, default=40, help="games per level and time control")
+    p.add_argument("--below-scale", choices=("self", "stockfish"), default="self",
+                   help="the opponent of the levels under Stockfish's scale: the engine at "
+                        f"{STOCKFISH_FLOOR}, or Stockfish at {STOCKFISH_FLOOR}")
     p.add_argument("--concurrency", type=int, default=3)
     p.add_argument("--seed", type=int, default=15)
     p.add_argument("--out", default=os.path.join(ROOT, "bench", "results", "strength"))
@@ -38,15 +45,18 @@ def parse_args():
 
 
 def opponent(args, elo):
-    if elo < STOCKFISH_FLOOR:
+    if elo < STOCKFISH_FLOOR and args.below_scale == "self":
         return (f"cmd={args.engine} name=Tessovar{STOCKFISH_FLOOR} "
                 f"option.UCI_LimitStrength=true option.UCI_Elo={STOCKFISH_FLOOR}")
-    return (f"cmd={args.stockfish} name=SF{elo} "
-            f"option.UCI_LimitStrength=true option.UCI_Elo={elo}")
+    level = max(elo, STOCKFISH_FLOOR)
+    return (f"cmd={args.stockfish} name=SF{level} "
+            f"option.UCI_LimitStrength=true option.UCI_Elo={level}")
 
 
 def play(args, elo, tc):
     tag = f"{elo}_{tc.replace('/', 'm').replace('+', 'p')}"
+    if elo < STOCKFISH_FLOOR and args.below_scale == "stockfish":
+        tag += "_sf"
     command = [
         "node", args.match,
         "--engine", f"cmd={args.engine} name=Tessovar{elo} "
