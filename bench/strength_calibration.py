@@ -44,8 +44,12 @@ def parse_args():
     return p.parse_args()
 
 
+def meets_stockfish(args, elo):
+    return elo >= STOCKFISH_FLOOR or args.below_scale == "stockfish"
+
+
 def opponent(args, elo):
-    if elo < STOCKFISH_FLOOR and args.below_scale == "self":
+    if not meets_stockfish(args, elo):
         return (f"cmd={args.engine} name=Tessovar{STOCKFISH_FLOOR} "
                 f"option.UCI_LimitStrength=true option.UCI_Elo={STOCKFISH_FLOOR}")
     level = max(elo, STOCKFISH_FLOOR)
@@ -55,7 +59,7 @@ def opponent(args, elo):
 
 def play(args, elo, tc):
     tag = f"{elo}_{tc.replace('/', 'm').replace('+', 'p')}"
-    if elo < STOCKFISH_FLOOR and args.below_scale == "stockfish":
+    if elo < STOCKFISH_FLOOR and meets_stockfish(args, elo):
         tag += "_sf"
     command = [
         "node", args.match,
