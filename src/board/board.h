@@ -42,7 +42,6 @@ class Board {
     Board() { setStartPosition(); }
     Board(const Board&) = default;
     Board& operator=(const Board&) = default;
-    virtual ~Board() = default;
 
     void setStartPosition() { setFen(START_FEN); }
     void setFen(std::string_view text);

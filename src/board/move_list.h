@@ -59,7 +59,6 @@ class MoveIterator {
     explicit MoveIterator(MoveList& external) : list(&external) {}
     MoveIterator(const MoveIterator&) = delete;
     MoveIterator& operator=(const MoveIterator&) = delete;
-    virtual ~MoveIterator() = default;
 
     void add(int from, int to, int promotionPiece, int type) {
         list->add(Move{from, to, promotionPiece, 0, type});

@@ -12,7 +12,6 @@ namespace tessovar {
 class Evaluator {
   public:
     Evaluator();  // interpolates pieceSquareTable once
-    virtual ~Evaluator() = default;
 
     int evaluate(const Board& board, int alpha, int beta) const;
 

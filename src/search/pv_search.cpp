@@ -87,8 +87,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
 
     if (legalCount == 0) return info.inCheck ? ply - MATE_SCORE : 0;
     if (alpha >= a) {
-        Move none = noMove;
-        services.table.put(key, a, depth, ply, UPPER_BOUND, none);
+        services.table.put(key, a, depth, ply, UPPER_BOUND, noMove);
         return a;
     }
     services.table.put(key, a, depth, ply, EXACT, best);

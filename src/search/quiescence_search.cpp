@@ -89,8 +89,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     if (alpha0 < best) {
         services.table.put(key, best, storedDepth, ply, EXACT, nodeBestMove);
     } else {
-        Move none = noMove;
-        services.table.put(key, best, storedDepth, ply, UPPER_BOUND, none);
+        services.table.put(key, best, storedDepth, ply, UPPER_BOUND, noMove);
     }
     return best;
 }

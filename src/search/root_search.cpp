@@ -94,7 +94,7 @@ void SimplePVSearch::search(Board& board) {
     nodeLimit = std::numeric_limits<std::uint64_t>::max();
     startTime = getTimeMs();
     deadline = deadlineAfter(processClockMicros(), timeLimit - DEADLINE_RESERVE_MS);
-    lastScore = iterativeDeepening(board);
+    iterativeDeepening(board);
 }
 
 int SimplePVSearch::iterativeDeepening(Board& board) {

@@ -61,10 +61,8 @@ class SimplePVSearch {
     };
 
     SimplePVSearch();
-    virtual ~SimplePVSearch() = default;
-    virtual void search(Board& board);
-    virtual std::uint64_t perft(Board& board, int depth, int ply);
-    virtual int getScore() { return lastScore; }
+    void search(Board& board);
+    std::uint64_t perft(Board& board, int depth, int ply);
 
     // Move ordering: the staged picker and its memories.
     Move nextMove(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
@@ -151,7 +149,6 @@ class SimplePVSearch {
     void reportBestMove() const;
 
     int depthLimit = 80;
-    int lastScore = 0;
     std::int64_t timeLimit = 0;
     std::int64_t startTime = 0;
     bool fixedDepth = false;

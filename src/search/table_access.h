@@ -57,12 +57,13 @@ class TableAccess {
         return false;
     }
 
-    void put(Key key, int value, int depth, int ply, int flags, Move& move) const {
+    void put(Key key, int value, int depth, int ply, int flags, const Move& bestMove) const {
         if (value >= MATE_IN_MAX_PLY)
             value += ply;
         else if (value <= -MATE_IN_MAX_PLY)
             value -= ply;
         const auto upper = static_cast<std::uint32_t>(key >> 32);
+        Move move = bestMove;
         if (move.from == NONE) {
             // A result without a best move keeps the move an earlier search found here.
             if (const HashTable::HashEntry* e = table->find(upper)) {

@@ -59,7 +59,7 @@ class TranspositionTable {
 
     TranspositionTable(const TranspositionTable&) = delete;
     TranspositionTable& operator=(const TranspositionTable&) = delete;
-    virtual ~TranspositionTable() {
+    ~TranspositionTable() {
         if (block) munmap(block, mappedSize);
     }
 

@@ -113,8 +113,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         if (s >= beta) {
             // Passing proves no mate: a mate score from it is stored as beta.
             const int v = s >= MATE_IN_MAX_PLY ? beta : s;
-            Move none = noMove;
-            services.table.put(key, v, depth, ply, LOWER_BOUND + NULL_MOVE_CUT, none);
+            services.table.put(key, v, depth, ply, LOWER_BOUND + NULL_MOVE_CUT, noMove);
             return v;
         }
     }
@@ -174,8 +173,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
 
     if (legalCount == 0) return info.inCheck ? ply - MATE_SCORE : 0;
     if (best == -MATE_SCORE) best = beta - 1;
-    Move none = noMove;
-    services.table.put(key, best, depth, ply, UPPER_BOUND, none);
+    services.table.put(key, best, depth, ply, UPPER_BOUND, noMove);
     return best;
 }
 

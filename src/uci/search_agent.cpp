@@ -175,7 +175,6 @@ void SearchAgent::reapFinishedThreads() {
 
 void SearchAgent::searchThreadMain(SearchRequest& request) {
     std::lock_guard<std::mutex> lock(searchMutex);
-    searchInProgress.store(true);
     ++searchGeneration;
     hashTable->replacementCount = 0;
 
@@ -218,7 +217,6 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
         lastEvaluationNoise = s.strength.evaluationNoise;
     }
     s.search(request.board);
-    searchInProgress.store(false);
 }
 
 std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove) {
@@ -238,9 +236,9 @@ std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t t
     struct Band {
         int divisor, atLeast, below;
     };
-    static constexpr Band timeControlTable[7] = {
-        {27, 180000, 900000}, {25, 60000, 180000}, {23, 10000, 30000}, {21, 5000, 10000},
-        {19, 1000, 5000},     {17, 0, 1000},       {0, 0, 0}};
+    static constexpr Band timeControlTable[6] = {{27, 180000, 900000}, {25, 60000, 180000},
+                                                 {23, 10000, 30000},   {21, 5000, 10000},
+                                                 {19, 1000, 5000},     {17, 0, 1000}};
 
     if (mode == FIXED_TIME) return moveTime;
     // The increment is added to the share of the clock: it is time the move gets back, so

@@ -72,16 +72,14 @@ class SearchAgent {
     SearchServices servicesFor(std::uint32_t ticket) const;
 
     bool hashGet(Key key, HashData& out, int ply) const { return table().get(key, out, ply); }
-    void hashPut(Key key, int value, int depth, int ply, int flags, Move& move) const {
+    void hashPut(Key key, int value, int depth, int ply, int flags, const Move& move) const {
         table().put(key, value, depth, ply, flags, move);
     }
 
     Board board;
     // Filled by the go handler; every search gets its own copy.
     SearchLimits limits;
-    std::atomic<bool> searchInProgress{false};
     std::uint64_t hashSize = 128;
-    int threadNumber = 1;
     // The "MultiPV" option: how many principal variations each iteration reports.
     int multiPv = 1;
     // The options for play against people and bots; at their defaults a search is as it

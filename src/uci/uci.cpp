@@ -147,7 +147,6 @@ void Uci::setOption() {
     // Positions read from here on take their castling fields and castling moves in the
     // Chess960 forms.
     if (name == "UCI_Chess960") agent->board.chess960 = getOption(name).getValue() == "true";
-    if (name == "Threads") agent->threadNumber = StringUtil::toInt(getOption("Threads").getValue());
     if (name == "MultiPV")
         agent->multiPv =
             std::clamp(StringUtil::toInt(getOption("MultiPV").getValue()), 1, MAX_PV_LINES);

@@ -21,7 +21,6 @@ class UciOption {
           vars(std::move(vars)) {}
     UciOption(std::string name, OptionType type, std::string value, std::string defaultValue)
         : UciOption(std::move(name), type, std::move(value), std::move(defaultValue), 0, 0, "") {}
-    virtual ~UciOption() = default;
 
     const std::string& getName() const { return name; }
     void setName(const std::string& text) { name = text; }

@@ -122,17 +122,11 @@ TEST(TranspositionTable, KeysEqualInTheirUpperHalfShareAnEntry) {
     EXPECT_FALSE(agent->hashGet(KEY + (Key{16384} << 32), out, 0));
 }
 
-TEST(TranspositionTable, StoreWithoutMoveKeepsTheOldMoveAndReportsIt) {
+TEST(TranspositionTable, StoreWithoutMoveKeepsTheOldMove) {
     SearchAgent* agent = agentWithSmallTable();
     Move best{G1, F3, EMPTY, 123, QUIET};
     agent->hashPut(KEY, 10, 3, 0, SearchAgent::LOWER_BOUND, best);
-    Move none = emptyMove;
-    agent->hashPut(KEY, 20, 4, 0, SearchAgent::UPPER_BOUND, none);
-    EXPECT_EQ(none.from, G1);
-    EXPECT_EQ(none.to, F3);
-    EXPECT_EQ(none.promotionPiece, EMPTY);
-    EXPECT_EQ(none.score, 0);
-    EXPECT_EQ(none.type, HASH_MOVE);
+    agent->hashPut(KEY, 20, 4, 0, SearchAgent::UPPER_BOUND, emptyMove);
     HashData out;
     ASSERT_TRUE(agent->hashGet(KEY, out, 0));
     EXPECT_EQ(out.value, 20);
@@ -142,9 +136,7 @@ TEST(TranspositionTable, StoreWithoutMoveKeepsTheOldMoveAndReportsIt) {
     EXPECT_EQ(out.to, F3);
 
     // A new position without a move stores none.
-    Move fresh = emptyMove;
-    agent->hashPut(KEY + 1000000000000ULL, 5, 1, 0, SearchAgent::UPPER_BOUND, fresh);
-    EXPECT_EQ(fresh.from, NONE);
+    agent->hashPut(KEY + 1000000000000ULL, 5, 1, 0, SearchAgent::UPPER_BOUND, emptyMove);
     ASSERT_TRUE(agent->hashGet(KEY + 1000000000000ULL, out, 0));
     EXPECT_EQ(out.from, NONE);
     EXPECT_EQ(out.to, NONE);

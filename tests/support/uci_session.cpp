@@ -28,7 +28,6 @@ void UciSession::SetUp() {
     }
     agent->board.chess960 = false;
     agent->newGame();
-    agent->threadNumber = 1;
     agent->multiPv = 1;
     captured.clear();
 }

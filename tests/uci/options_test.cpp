@@ -107,11 +107,10 @@ TEST_F(SetOption, HashValuesAreTakenAsTheyComeExceptThatTheSmallestTableIsOneMeg
     EXPECT_TRUE(captured.all().empty());
 }
 
-TEST_F(SetOption, ThreadsChangesOnlyTheThreadNumber) {
+TEST_F(SetOption, ThreadsChangesOnlyItsOwnValue) {
     const auto* table = agent->hashTable.get();
     agent->searchGeneration = 4;
     execute("setoption name Threads value 4");
-    EXPECT_EQ(agent->threadNumber, 4);
     EXPECT_EQ(uci->getOption("Threads").getValue(), "4");
     EXPECT_EQ(agent->hashTable.get(), table);
     EXPECT_EQ(agent->hashSize, 128u);
@@ -152,7 +151,6 @@ TEST_F(SetOption, PonderAndUnknownNamesTouchNothingInTheAgent) {
     EXPECT_EQ(uci->getOption("Hash").getValue(), "128");
     EXPECT_EQ(agent->hashSize, 128u);
     EXPECT_EQ(agent->hashTable.get(), table);
-    EXPECT_EQ(agent->threadNumber, 1);
     EXPECT_TRUE(captured.all().empty());
 }
 

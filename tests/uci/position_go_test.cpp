@@ -81,7 +81,6 @@ TEST_F(PositionCommand, SetsTheBoardFromEachFormOfTheLine) {
 TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) {
     execute(std::string("position fen ") + KIWIPETE);
     agent->limits = SearchLimits{FIXED_TIME, 9, 9, 9, 9, 9, 9, 9};
-    agent->threadNumber = 3;
     agent->searchGeneration = 7;
     const Key key = 0x0fedcba987654321ULL;
     Move move{D2, D4, EMPTY, 0, 0};
@@ -92,7 +91,6 @@ TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) 
     EXPECT_EQ(agent->board.getKey(), keyOf(START_FEN));
     EXPECT_EQ(agent->limits, SearchLimits{});
     EXPECT_EQ(agent->searchGeneration, 0);
-    EXPECT_EQ(agent->threadNumber, 3);
     SearchAgent::HashData data;
     EXPECT_FALSE(agent->hashGet(key, data, 0));
     EXPECT_EQ(agent->hashTable.get(), table);
