@@ -21,26 +21,17 @@ struct MoveList {
     union {
         Move moves[MAX_MOVES];
     };
-    // The ordering scores again, side by side, kept by the move ordering's scoring pass while
-    // scoresMirrored is set, so that picking the best move scans one packed array instead of
-    // every fifth word of the moves. Whoever sets scores in moves by hand leaves the flag clear.
-    int scores[MAX_MOVES];
-    bool scoresMirrored = false;
     // Positions in the list are machine words: on the 32-bit build a 64-bit counter would cost
     // two instructions for every step of the move loops.
     std::size_t size = 0;
     std::size_t index = 0;
-    std::size_t batchStart = 0;
-    int stage = 0;
 
     MoveList() { reset(); }
     explicit MoveList(Unfilled) {}
 
     void reset() {
         for (Move& m : moves) m = emptyMove;
-        size = index = batchStart = 0;
-        stage = 0;
-        scoresMirrored = false;
+        size = index = 0;
     }
 
     void add(const Move& m) {
@@ -50,8 +41,8 @@ struct MoveList {
     void clear() { size = 0; }
 };
 
-// Walks one move list: its own, or one its creator supplies. The stage machine that hands out
-// moves belongs to the search; the generators only append to `list`.
+// The generators' way into a move list: its own, or one its creator supplies. The generators only
+// append to `list`; handing the moves out best first is the search's move picker.
 class MoveIterator {
   public:
     MoveIterator() : list(&ownList) {}

@@ -28,6 +28,10 @@ class Evaluator {
     int pieceSquareTable[33][13][64];
 };
 
+// What taking the king is worth to the exchange evaluation and the move ordering: more than any
+// exchange of pieces, so that such a capture, possible only on malformed boards, comes first.
+inline constexpr int KING_CAPTURE_VALUE = 10000;
+
 inline constexpr int MIN_EVALUATION = -20000;
 inline constexpr int MAX_EVALUATION = 20000;
 

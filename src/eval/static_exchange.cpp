@@ -8,8 +8,6 @@ namespace tessovar {
 
 namespace {
 
-constexpr int KING_CAPTURE_VALUE = 10000;
-
 // Every piece but the one captured joins the exchange at most once, so a board holding a
 // piece on every square needs 63 recaptures and one speculative entry beyond them; boards from
 // malformed input can hold far more than the 32 pieces of a real game.

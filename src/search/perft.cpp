@@ -11,14 +11,13 @@ std::uint64_t SimplePVSearch::perft(Board& board, int depth, int ply) {
     if (depth <= 0) return 1;
     std::int64_t start = 0;
     if (ply == 1) start = getTimeMs();
-    MoveIterator it{Unfilled{}};
     const bool inCheck = board.isInCheck();
-    const int killerPly = std::min(ply, MAX_PLY);
+    MovePicker picker(board, emptyMove, inCheck, memory, std::min(ply, MAX_PLY), evaluator);
     std::uint64_t count = 0;
     MoveBackup backup;
     for (;;) {
-        const Move m = nextMove(board, it, noMove, inCheck, killerPly);
-        if (it.list->stage == STAGE_END) break;
+        const Move m = picker.nextMove();
+        if (picker.done()) break;
         board.makeMove(m, backup);
         if (!board.isNotLegal()) count += perft(board, depth - 1, ply + 1);
         board.unmakeMove(backup);

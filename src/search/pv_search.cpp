@@ -42,13 +42,13 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
-    MoveIterator it{Unfilled{}};
     MoveBackup backup;
     Move best = emptyMove;
     int legalCount = 0, quietCount = 0;
+    MovePicker picker(board, hashMove, info.inCheck, memory, ply, evaluator);
     for (;;) {
-        Move m = nextMove(board, it, hashMove, info.inCheck, ply);
-        if (it.list->stage == STAGE_END) break;
+        Move m = picker.nextMove();
+        if (picker.done()) break;
         TESSOVAR_CHECK_MOVE(m);
         if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;
@@ -73,8 +73,8 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         board.unmakeMove(backup);
         if (stopNow()) return 0;
         if (s >= b) {
-            updateKillers(board, m, ply);
-            updateHistory(board, m, depth);
+            memory.updateKillers(board, m, ply);
+            memory.updateHistory(board, m, depth);
             services.table.put(key, s, depth, ply, LOWER_BOUND, m);
             return b;
         }

@@ -52,11 +52,11 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     // Results below the first ply are stored at depth -1, which only deeper plies trust.
     const int storedDepth = depth == 0 ? 0 : -1;
     PvLine childLine;
-    MoveIterator it{Unfilled{}};
     MoveBackup backup;
+    MovePicker picker(board, hashMove, inCheck, memory, 0, evaluator);
     for (;;) {
-        Move m = nextQuiescenceMove(board, it, hashMove, inCheck);
-        if (it.list->stage == STAGE_END) break;
+        Move m = picker.nextQuiescenceMove();
+        if (picker.done()) break;
         TESSOVAR_CHECK_MOVE(m);
         if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;

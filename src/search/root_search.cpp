@@ -83,11 +83,7 @@ int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
 
 void SimplePVSearch::search(Board& board) {
     bestMove = ponderMove = emptyMove;
-    std::memset(history, 0, sizeof history);
-    // Intended: the killers are zeroed bytewise, to a1-a1 with a white pawn as promotion piece,
-    // a move no position allows; and only the first 2 * MAX_PLY of them, the last ply's pair
-    // keeping what it held.
-    std::memset(static_cast<void*>(killers), 0, sizeof(Move) * 2 * MAX_PLY);
+    memory.clear();
     std::fill(std::begin(rootNodeCounts), std::end(rootNodeCounts), 0);
     rootIterator.list->size = rootIterator.list->index = 0;
     nodes = 0;
@@ -102,8 +98,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     rootInfo.eval = staticEvaluation(board, -MATE_SCORE, MATE_SCORE);
 
     MoveList& list = *rootIterator.list;
-    list.size = list.index = list.batchStart = 0;
-    list.stage = 0;
+    list.size = list.index = 0;
     if (rootInfo.inCheck)
         board.generateEvasions(rootIterator, board.sideToMove);
     else

@@ -4,10 +4,6 @@
 
 namespace tessovar {
 
-SimplePVSearch::SimplePVSearch() {
-    for (auto& slots : killers) slots[0] = slots[1] = emptyMove;
-}
-
 void SimplePVSearch::updatePv(PvLine* line, const PvLine* childLine, const Move& move) {
     // A child line can be left over from an earlier sibling; the copy never runs past the
     // line's storage.
@@ -15,11 +11,6 @@ void SimplePVSearch::updatePv(PvLine* line, const PvLine* childLine, const Move&
     line->moves[0] = move;
     std::copy(childLine->moves, childLine->moves + length, line->moves + 1);
     line->length = length + 1;
-}
-
-void SimplePVSearch::updateHistory(const Board& board, const Move& move, int depth) {
-    if (!isQuietMove(board, move)) return;
-    history[board.squareToPiece[move.from]][move.to] += depth * depth;
 }
 
 bool SimplePVSearch::isPassedPawnPush(const Board& board, const Move& move) {

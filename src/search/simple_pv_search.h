@@ -9,6 +9,8 @@
 
 #include "board/board.h"
 #include "eval/evaluator.h"
+#include "search/move_picker.h"
+#include "search/ordering_memory.h"
 #include "search/process_clock.h"
 #include "search/search_bounds.h"
 #include "search/search_services.h"
@@ -24,22 +26,6 @@ inline constexpr int MAX_ITERATIONS = MAX_PLY;
 
 // The 32-bit build counts nodes in 32 bits, as its "nodes" and "nps" figures wrap.
 using NodeCount = std::conditional_t<(sizeof(void*) >= 8), std::uint64_t, std::uint32_t>;
-
-enum Stage : int {
-    STAGE_START = 0,
-    STAGE_EVASIONS = 1,
-    STAGE_PICK_EVASIONS = 2,
-    STAGE_CAPTURES = 4,
-    STAGE_PICK_CAPTURES = 5,
-    STAGE_KILLER1 = 6,
-    STAGE_KILLER2 = 7,
-    STAGE_QUIETS = 8,
-    STAGE_PICK_QUIETS = 9,
-    STAGE_END = 10
-};
-
-// The bonus a scoring pass adds to a move by its type.
-inline constexpr int moveTypeBonus[10] = {0, 8000, 6000, 9500, 9000, 4500, 4000, 100, -900, 5000};
 
 class SimplePVSearch {
   public:
@@ -60,28 +46,12 @@ class SimplePVSearch {
         };
     };
 
-    SimplePVSearch();
     void search(Board& board);
     std::uint64_t perft(Board& board, int depth, int ply);
 
-    // Move ordering: the staged picker and its memories.
-    Move nextMove(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
-                  int ply);
-    Move nextQuiescenceMove(const Board& board, MoveIterator& it, const Move& hashMove,
-                            bool inCheck);
-    void scoreMoves(const Board& board, MoveIterator& it);
-    void scoreMove(const Board& board, Move& move, int phase) const;
-    static Move& selectBest(MoveIterator& it);
-    void updateKillers(const Board& board, const Move& move, int ply);
-
     // Records shared by the node searches.
     static void updatePv(PvLine* line, const PvLine* childLine, const Move& move);
-    void updateHistory(const Board& board, const Move& move, int depth);
     static bool isPassedPawnPush(const Board& board, const Move& move);
-    // Neither a capture nor a promotion: the moves the killers and the history remember.
-    static bool isQuietMove(const Board& board, const Move& move) {
-        return move.from != NONE && !board.isCapture(move) && move.promotionPiece == EMPTY;
-    }
 
     // The node searches.
     int pvSearch(Board& board, SearchInfo& info, int alpha, int beta, int depth, int ply,
@@ -158,9 +128,9 @@ class SimplePVSearch {
     Move ponderMove = emptyMove;
     std::int64_t deadline = 0;
     MoveIterator rootIterator;
-    Move killers[MAX_PLY + 1][2];
     NodeCount rootNodeCounts[MoveList::MAX_MOVES] = {};
-    int history[13][64] = {};
+    // The killers and the history, which order the quiet moves of every node.
+    OrderingMemory memory;
     Evaluator evaluator;
     const Move noMove = emptyMove;
     SearchInfo rootInfo;
@@ -178,10 +148,6 @@ class SimplePVSearch {
     MultiPv* startLines();
 
   private:
-    template <bool QUIESCENCE>
-    Move walkStages(const Board& board, MoveIterator& it, const Move& hashMove, bool inCheck,
-                    int ply);
-
     int iterationScores[MAX_ITERATIONS + 1] = {};
     std::int64_t iterationTimes[MAX_ITERATIONS + 1] = {};
     // Deleted where the type is complete, so that only the files that use the lines see it.
@@ -220,7 +186,7 @@ inline bool SimplePVSearch::extendOrReduce(int& extension, int& reduction, const
     if (quietCount < LMR_MIN_QUIET_MOVES || depth < LMR_MIN_DEPTH) return false;
     reduction = 1;
     if (!firstFlag && depth >= LMR_DEEP_DEPTH &&
-        history[board.squareToPiece[move.to]][move.to] == 0)
+        memory.history[board.squareToPiece[move.to]][move.to] == 0)
         reduction = depth / LMR_DEPTH_PER_EXTRA_PLY + 1;
     return true;
 }

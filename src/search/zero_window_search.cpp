@@ -125,12 +125,12 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         if (services.table.get(key, data, ply)) hashMove = hashMoveOf(data);
     }
 
-    MoveIterator it{Unfilled{}};
     int best = -MATE_SCORE;
     int legalCount = 0, quietCount = 0;
+    MovePicker picker(board, hashMove, info.inCheck, memory, ply, evaluator);
     for (;;) {
-        Move m = nextMove(board, it, hashMove, info.inCheck, ply);
-        if (it.list->stage == STAGE_END) break;
+        Move m = picker.nextMove();
+        if (picker.done()) break;
         TESSOVAR_CHECK_MOVE(m);
         if (!makeLegalMove(board, m, backup)) continue;
         ++legalCount;
@@ -162,8 +162,8 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         if (s > best) {
             if (s >= beta) {
                 updatePv(pv, &childLine, m);
-                updateKillers(board, m, ply);
-                updateHistory(board, m, depth);
+                memory.updateKillers(board, m, ply);
+                memory.updateHistory(board, m, depth);
                 services.table.put(key, s, depth, ply, LOWER_BOUND, m);
                 return s;
             }

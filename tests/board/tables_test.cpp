@@ -137,8 +137,6 @@ TEST(MoveListTest, StartsFilledWithTheEmptyMove) {
     MoveList list;
     EXPECT_EQ(list.size, 0u);
     EXPECT_EQ(list.index, 0u);
-    EXPECT_EQ(list.batchStart, 0u);
-    EXPECT_EQ(list.stage, 0);
     for (const Move& m : list.moves) {
         ASSERT_EQ(m.from, 64);
         ASSERT_EQ(m.to, 64);

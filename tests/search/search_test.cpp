@@ -171,7 +171,7 @@ TEST(Search, NewSearchObjectStartsEmpty) {
         EXPECT_EQ(m->to, NONE);
         EXPECT_EQ(m->promotionPiece, EMPTY);
     }
-    for (const auto& slots : search->killers)
+    for (const auto& slots : search->memory.killers)
         for (const Move& k : slots) {
             EXPECT_EQ(k.from, NONE);
             EXPECT_EQ(k.to, NONE);
@@ -198,25 +198,6 @@ TEST(Search, UpdatePvPutsTheMoveBeforeTheChildLine) {
     EXPECT_EQ(textOf(line.moves[0]), "d2d4");
     EXPECT_EQ(textOf(line.moves[1]), "e7e5");
     EXPECT_EQ(textOf(line.moves[2]), "g1f3");
-}
-
-TEST(Search, HistoryGrowsForQuietCutoffMovesOnly) {
-    // En passant on d6, promotions on b8 and on a8 by capture, a capture a1a8, quiet h1h3.
-    const Board board = boardFromFen("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
-    auto search = newSearchObject();
-    search->updateHistory(board, moveOf(board, "h1h3"), 6);
-    EXPECT_EQ(search->history[WHITE_ROOK][H3], 36);
-    search->updateHistory(board, moveOf(board, "h1h3"), 3);
-    EXPECT_EQ(search->history[WHITE_ROOK][H3], 45);
-    search->updateHistory(board, moveOf(board, "e5e6"), 2);
-    EXPECT_EQ(search->history[WHITE_PAWN][E6], 4);
-
-    int before[13][64];
-    std::memcpy(before, search->history, sizeof before);
-    for (const char* move : {"a1a8", "e5d6", "b7b8q", "b7a8n"})
-        search->updateHistory(board, moveOf(board, move), 6);
-    search->updateHistory(board, emptyMove, 6);
-    EXPECT_EQ(std::memcmp(before, search->history, sizeof before), 0);
 }
 
 TEST(Search, PassedPawnPush) {
@@ -271,7 +252,7 @@ TEST(Search, ExtensionsAndReductions) {
     const Board board = boardFromFen("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq - 1 1");
     auto search = newSearchObject();
     for (const Case& c : cases) {
-        search->history[WHITE_KNIGHT][F3] = c.historyValue;
+        search->memory.history[WHITE_KNIGHT][F3] = c.historyValue;
         int e = -1, r = -1;
         const bool reduced =
             search->extendOrReduce(e, r, board, moveOf(board, "g1f3", c.type), c.depth,

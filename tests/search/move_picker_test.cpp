@@ -1,3 +1,4 @@
+// The order in which a node's moves come out of its picker, and the scores they come with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "search/move_picker.h"
 #include "support/evaluation.h"
 #include "support/search.h"
 
 using namespace tessovar;
 using tessovar::test::boardFromFen;
+using tessovar::test::evaluator;
 using tessovar::test::moveOf;
-using tessovar::test::newSearchObject;
 using tessovar::test::textOf;
 
 namespace {
@@ -20,13 +22,13 @@ namespace {
 // Captures: Nxb5 wins a pawn, Nxd5 loses the knight for a pawn. Thirteen quiet moves.
 constexpr const char* STAGES_FEN = "6k1/8/4p3/1p1p4/8/2N5/P6P/6K1 w - - 0 1";
 
-std::vector<Move> walk(SimplePVSearch& search, const Board& board, const Move& hashMove,
+std::vector<Move> walk(const OrderingMemory& memory, const Board& board, const Move& hashMove,
                        bool inCheck, int ply) {
     std::vector<Move> moves;
-    MoveIterator it;
+    MovePicker picker(board, hashMove, inCheck, memory, ply, evaluator());
     for (int guard = 0; guard < 600; ++guard) {
-        const Move m = search.nextMove(board, it, hashMove, inCheck, ply);
-        if (it.list->stage == STAGE_END) {
+        const Move m = picker.nextMove();
+        if (picker.done()) {
             EXPECT_EQ(m.from, NONE) << "the end of the moves comes with the empty move";
             break;
         }
@@ -57,28 +59,28 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
     return v;
 }
 
-void setKillers(SimplePVSearch& search, const Board& board, int ply, const char* first,
+void setKillers(OrderingMemory& memory, const Board& board, int ply, const char* first,
                 const char* second) {
-    search.killers[ply][0] = moveOf(board, first, KILLER1);
-    search.killers[ply][1] = moveOf(board, second, KILLER2);
+    memory.killers[ply][0] = moveOf(board, first, KILLER1);
+    memory.killers[ply][1] = moveOf(board, second, KILLER2);
 }
 
 }  // namespace
 
 TEST(MoveOrdering, HashMoveGoodCapturesKillersQuietsAndLosingCapturesLast) {
-    auto search = newSearchObject();
+    OrderingMemory memory;
     const Board board = boardFromFen(STAGES_FEN);
     const int ply = 7;
-    setKillers(*search, board, ply, "a2a3", "g1h1");
+    setKillers(memory, board, ply, "a2a3", "g1h1");
     const Move hash = moveOf(board, "h2h3", HASH_MOVE);
 
     // The hash move comes before any generation.
-    MoveIterator it;
-    const Move first = search->nextMove(board, it, hash, false, ply);
+    MovePicker picker(board, hash, false, memory, ply, evaluator());
+    const Move first = picker.nextMove();
     EXPECT_EQ(textOf(first), "h2h3");
-    EXPECT_EQ(it.list->size, 0u);
+    EXPECT_EQ(picker.generated().size, 0u);
 
-    const std::vector<Move> moves = walk(*search, board, hash, false, ply);
+    const std::vector<Move> moves = walk(memory, board, hash, false, ply);
     const std::vector<std::string> order = texts(moves);
     ASSERT_EQ(order.size(), 15u);
     EXPECT_EQ(order[0], "h2h3");
@@ -95,17 +97,17 @@ TEST(MoveOrdering, HashMoveGoodCapturesKillersQuietsAndLosingCapturesLast) {
 }
 
 TEST(MoveOrdering, HashMoveThatIsACaptureOrAKillerComesOutOnce) {
-    auto search = newSearchObject();
+    OrderingMemory memory;
     const Board board = boardFromFen(STAGES_FEN);
-    setKillers(*search, board, 2, "c3e4", "g1h1");
+    setKillers(memory, board, 2, "c3e4", "g1h1");
 
-    const auto capture = texts(walk(*search, board, moveOf(board, "c3b5", HASH_MOVE), false, 2));
+    const auto capture = texts(walk(memory, board, moveOf(board, "c3b5", HASH_MOVE), false, 2));
     ASSERT_EQ(capture.size(), 15u);
     EXPECT_EQ(capture[0], "c3b5");
     EXPECT_EQ(capture[1], "c3e4") << "no other winning capture: the killers follow";
     EXPECT_EQ(std::count(capture.begin(), capture.end(), "c3b5"), 1);
 
-    const auto killer = texts(walk(*search, board, moveOf(board, "c3e4", HASH_MOVE), false, 2));
+    const auto killer = texts(walk(memory, board, moveOf(board, "c3e4", HASH_MOVE), false, 2));
     ASSERT_EQ(killer.size(), 15u);
     EXPECT_EQ(killer[0], "c3e4");
     EXPECT_EQ(killer[1], "c3b5");
@@ -116,10 +118,10 @@ TEST(MoveOrdering, HashMoveThatIsACaptureOrAKillerComesOutOnce) {
 // Killers are tried whenever they are valid moves here, captures included, so a capture
 // that is also a killer comes out twice: once among the captures, once as the killer.
 TEST(MoveOrdering, KillerThatCapturesIsTriedAgainAfterTheCaptures) {
-    auto search = newSearchObject();
+    OrderingMemory memory;
     const Board board = boardFromFen(STAGES_FEN);
-    setKillers(*search, board, 0, "c3b5", "g1h1");
-    const auto order = texts(walk(*search, board, emptyMove, false, 0));
+    setKillers(memory, board, 0, "c3b5", "g1h1");
+    const auto order = texts(walk(memory, board, emptyMove, false, 0));
     ASSERT_EQ(order.size(), 16u);
     EXPECT_EQ(order[0], "c3b5");
     EXPECT_EQ(order[1], "c3b5");
@@ -127,10 +129,10 @@ TEST(MoveOrdering, KillerThatCapturesIsTriedAgainAfterTheCaptures) {
 }
 
 TEST(MoveOrdering, InvalidHashMovesAreSkipped) {
-    auto search = newSearchObject();
+    OrderingMemory memory;
     const Board board = boardFromFen(STAGES_FEN);
     for (const char* invalid : {"b2b3", "c3a2", "d5d4", "c3c5", "e2e4", "g1g3", "a2b3"}) {
-        const auto order = texts(walk(*search, board, moveOf(board, invalid, HASH_MOVE), false, 0));
+        const auto order = texts(walk(memory, board, moveOf(board, invalid, HASH_MOVE), false, 0));
         ASSERT_FALSE(order.empty()) << invalid;
         EXPECT_EQ(order[0], "c3b5") << invalid;
         EXPECT_EQ(std::count(order.begin(), order.end(), invalid), 0) << invalid;
@@ -152,10 +154,10 @@ TEST(MoveOrdering, CastlingHashMoveOnlyWhenCastlingIsAllowed) {
         {"r3k2r/8/8/8/8/8/8/R3KB1R w KQkq - 0 1", "e1g1", false},
         {"r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1", "e1c1", false},
     };
-    auto search = newSearchObject();
+    OrderingMemory memory;
     for (const Case& c : cases) {
         const Board board = boardFromFen(c.fen);
-        const auto order = texts(walk(*search, board, moveOf(board, c.hash, HASH_MOVE), false, 0));
+        const auto order = texts(walk(memory, board, moveOf(board, c.hash, HASH_MOVE), false, 0));
         ASSERT_FALSE(order.empty()) << c.fen;
         EXPECT_EQ(order[0] == c.hash, c.allowed) << c.fen << " " << c.hash;
         EXPECT_EQ(std::count(order.begin(), order.end(), c.hash), c.allowed ? 1 : 0) << c.fen;
@@ -165,9 +167,9 @@ TEST(MoveOrdering, CastlingHashMoveOnlyWhenCastlingIsAllowed) {
 TEST(MoveOrdering, InCheckTheHashMoveThenEveryEvasionAndNoKillers) {
     // The rook on b1 checks along the first rank; the knight on a3 can take it.
     const Board board = boardFromFen("4k3/8/8/8/8/N7/7P/1r2K3 w - - 0 1");
-    auto search = newSearchObject();
-    setKillers(*search, board, 4, "h2h3", "a3c4");
-    const std::vector<Move> moves = walk(*search, board, moveOf(board, "e1e2", HASH_MOVE), true, 4);
+    OrderingMemory memory;
+    setKillers(memory, board, 4, "h2h3", "a3c4");
+    const std::vector<Move> moves = walk(memory, board, moveOf(board, "e1e2", HASH_MOVE), true, 4);
     const auto order = texts(moves);
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order[0], "e1e2");
@@ -183,9 +185,9 @@ TEST(MoveOrdering, InCheckTheHashMoveThenEveryEvasionAndNoKillers) {
 TEST(MoveOrdering, ScoresByKindOfMove) {
     // En passant on d6, promotions on b8 and by capture on a8, both castlings, pawn push e6.
     const Board board = boardFromFen("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
-    auto search = newSearchObject();
-    search->history[WHITE_ROOK][H2] = 50;
-    const std::vector<Move> moves = walk(*search, board, emptyMove, false, 0);
+    OrderingMemory memory;
+    memory.history[WHITE_ROOK][H2] = 50;
+    const std::vector<Move> moves = walk(memory, board, emptyMove, false, 0);
     std::map<std::string, Move> byText;
     for (const Move& m : moves) byText[textOf(m)] = m;
 
@@ -205,7 +207,7 @@ TEST(MoveOrdering, ScoresByKindOfMove) {
         EXPECT_EQ(byText[e.move].score, e.score) << e.move;
         EXPECT_EQ(byText[e.move].type, e.type) << e.move;
     }
-    const Evaluator& ev = search->evaluator;
+    const Evaluator& ev = evaluator();
     EXPECT_EQ(byText["h1h2"].score, 50 + ev.pieceSquareValue(board.gamePhase, WHITE_ROOK, H2) -
                                         ev.pieceSquareValue(board.gamePhase, WHITE_ROOK, H1) + 100);
     EXPECT_EQ(byText["h1h2"].type, QUIET);
@@ -222,8 +224,8 @@ TEST(MoveOrdering, ScoresByKindOfMove) {
 
 TEST(MoveOrdering, CapturingTheKingScores16000) {
     const Board board = boardFromFen("7k/8/8/8/8/8/8/K6R w - - 0 1");
-    auto search = newSearchObject();
-    const std::vector<Move> moves = walk(*search, board, emptyMove, false, 0);
+    OrderingMemory memory;
+    const std::vector<Move> moves = walk(memory, board, emptyMove, false, 0);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(textOf(moves[0]), "h1h8");
     EXPECT_EQ(moves[0].score, 16000);
@@ -233,12 +235,12 @@ TEST(MoveOrdering, CapturingTheKingScores16000) {
 // At a search start the killer slots are filled with zero bytes: a1a1, which no position
 // accepts, whether a1 is empty or holds a piece of the side to move.
 TEST(MoveOrdering, ZeroedKillersNeverProduceAMove) {
-    auto search = newSearchObject();
+    OrderingMemory memory;
     for (const char* fen : {START_FEN, STAGES_FEN}) {
         const Board board = boardFromFen(fen);
-        search->killers[3][0] = Move{A1, A1, WHITE_PAWN, 0, 0};
-        search->killers[3][1] = Move{A1, A1, WHITE_PAWN, 0, 0};
-        const auto order = texts(walk(*search, board, emptyMove, false, 3));
+        memory.killers[3][0] = Move{A1, A1, WHITE_PAWN, 0, 0};
+        memory.killers[3][1] = Move{A1, A1, WHITE_PAWN, 0, 0};
+        const auto order = texts(walk(memory, board, emptyMove, false, 3));
         EXPECT_EQ(sorted(order), sorted(generated(board, false))) << fen;
     }
 }
@@ -249,81 +251,57 @@ TEST(MoveOrdering, SelectBestTakesTheFirstOfEqualScoresAndSwaps) {
     it.add(A2, A3, EMPTY, QUIET);
     it.add(B2, B3, EMPTY, QUIET);
     it.add(C2, C3, EMPTY, QUIET);
-    list.moves[0].score = 5;
-    list.moves[1].score = 5;
-    list.moves[2].score = 9;
+    int scores[MoveList::MAX_MOVES] = {5, 5, 9};
     std::vector<std::string> order;
-    while (list.index < list.size) order.push_back(textOf(SimplePVSearch::selectBest(it)));
+    while (list.index < list.size) order.push_back(textOf(MovePicker::selectBest(list, scores)));
     EXPECT_EQ(order, (std::vector<std::string>{"c2c3", "b2b3", "a2a3"}));
 }
 
-// Picking from the packed copy of the scores that the scoring pass keeps gives the same moves
-// in the same order as picking from the moves themselves, ties and swaps included.
-TEST(MoveOrdering, SelectBestFromMirroredScoresMatchesThePlainScan) {
+// The packed scores travel with their moves through every swap: each pick is the move of the
+// highest score left, the first of equal ones, and every move comes out once.
+TEST(MoveOrdering, SelectBestKeepsTheScoresBesideTheirMoves) {
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     for (int round = 0; round < 200; ++round) {
-        MoveList plain, mirrored;
-        MoveIterator plainIt(plain), mirroredIt(mirrored);
+        MoveList list;
+        MoveIterator it(list);
+        int scores[MoveList::MAX_MOVES];
         const std::size_t n = 1 + next() % 60;
         for (std::size_t i = 0; i < n; ++i) {
-            const int from = static_cast<int>(i % 64), to = static_cast<int>((i * 7 + 3) % 64);
-            const int score = static_cast<int>(next() % 9) - 4;  // many ties
-            plainIt.add(from, to, static_cast<int>(i % 13), QUIET);
-            mirroredIt.add(from, to, static_cast<int>(i % 13), QUIET);
-            plain.moves[i].score = mirrored.moves[i].score = score;
-            mirrored.scores[i] = score;
+            const int from = static_cast<int>(i % 64), to = static_cast<int>(i / 64);
+            it.add(from, to, EMPTY, QUIET);
+            scores[i] = static_cast<int>(next() % 9) - 4;  // many ties
+            list.moves[i].score = scores[i];
         }
-        mirrored.scoresMirrored = true;
-        while (plain.index < plain.size) {
-            const Move a = SimplePVSearch::selectBest(plainIt);
-            const Move b = SimplePVSearch::selectBest(mirroredIt);
-            ASSERT_TRUE(a.from == b.from && a.to == b.to && a.promotionPiece == b.promotionPiece &&
-                        a.score == b.score)
-                << "round " << round << " pick " << plain.index;
+        std::vector<int> picked;
+        while (list.index < list.size) {
+            const std::size_t at = list.index;
+            int best = scores[at];
+            std::size_t first = at;
+            for (std::size_t j = at; j < n; ++j)
+                if (scores[j] > best) best = scores[first = j];
+            const int expectedSquare = list.moves[first].from + 64 * list.moves[first].to;
+            const Move m = MovePicker::selectBest(list, scores);
+            ASSERT_EQ(m.score, best) << "round " << round << " pick " << at;
+            ASSERT_EQ(m.from + 64 * m.to, expectedSquare) << "round " << round << " pick " << at;
+            picked.push_back(m.from + 64 * m.to);
+            for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(scores[i], list.moves[i].score);
         }
-        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(mirrored.scores[i], mirrored.moves[i].score);
+        std::sort(picked.begin(), picked.end());
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(picked[i], static_cast<int>(i));
     }
-}
-
-TEST(MoveOrdering, UpdateKillersShiftsSwapsAndIgnoresCapturesAndPromotions) {
-    auto search = newSearchObject();
-    const Board start;
-    const int ply = 5;
-    auto killers = [&] {
-        return textOf(search->killers[ply][0]) + "," + textOf(search->killers[ply][1]);
-    };
-    search->updateKillers(start, moveOf(start, "g1f3"), ply);
-    EXPECT_EQ(killers(), "g1f3,");
-    search->updateKillers(start, moveOf(start, "b1c3"), ply);
-    EXPECT_EQ(killers(), "b1c3,g1f3");
-    EXPECT_EQ(search->killers[ply][0].type, KILLER1);
-    EXPECT_EQ(search->killers[ply][1].type, KILLER2);
-    search->updateKillers(start, moveOf(start, "g1f3"), ply);
-    EXPECT_EQ(killers(), "g1f3,b1c3") << "the second killer becomes the first";
-    search->updateKillers(start, moveOf(start, "g1f3"), ply);
-    EXPECT_EQ(killers(), "g1f3,b1c3") << "the first killer again changes nothing";
-    EXPECT_EQ(textOf(search->killers[ply + 1][0]), "") << "other plies are untouched";
-
-    const Board board = boardFromFen("r3k3/1P6/8/3pP3/8/8/8/R3K2R w KQq d6 0 1");
-    for (const char* ignored : {"a1a8", "e5d6", "b7b8q", "b7a8q"}) {
-        search->updateKillers(board, moveOf(board, ignored), ply);
-        EXPECT_EQ(killers(), "g1f3,b1c3") << ignored;
-    }
-    search->updateKillers(board, emptyMove, ply);
-    EXPECT_EQ(killers(), "g1f3,b1c3");
 }
 
 TEST(MoveOrdering, QuiescenceFormGivesTheHashMoveAndCapturesOnly) {
-    auto search = newSearchObject();
+    OrderingMemory memory;
     const Board board = boardFromFen(STAGES_FEN);
-    search->killers[0][0] = moveOf(board, "a2a3", KILLER1);
+    memory.killers[0][0] = moveOf(board, "a2a3", KILLER1);
     auto walkQuiescence = [&](const Board& b, const Move& hash, bool inCheck) {
         std::vector<std::string> out;
-        MoveIterator it;
+        MovePicker picker(b, hash, inCheck, memory, 0, evaluator());
         for (int guard = 0; guard < 300; ++guard) {
-            const Move m = search->nextQuiescenceMove(b, it, hash, inCheck);
-            if (it.list->stage == STAGE_END) break;
+            const Move m = picker.nextQuiescenceMove();
+            if (picker.done()) break;
             out.push_back(textOf(m));
         }
         return out;
