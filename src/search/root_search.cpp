@@ -30,27 +30,6 @@ constexpr int ASPIRATION_MIN_DELTA = 16;
 constexpr int ASPIRATION_PADDING = 7;
 // A search is this old in milliseconds before it reports the root move it is on.
 constexpr std::int64_t CURRENT_MOVE_REPORT_MS = 1500;
-// The deadline keeps this much of the budget in hand, in milliseconds.
-constexpr std::int64_t DEADLINE_RESERVE_MS = 10;
-
-// Processor-clock microseconds `ms` milliseconds after `now`, saturating: a clock value from
-// an absurd "wtime" must not overflow.
-std::int64_t deadlineAfter(std::int64_t now, std::int64_t ms) {
-    constexpr std::int64_t limit = std::int64_t{1} << 52;
-    ms = std::clamp<std::int64_t>(ms, -limit, limit);
-    return now + ms * 1000;
-}
-
-// Whether the predicted time of the next iteration exceeds the budget.
-bool predictionExceedsBudget(std::int64_t t0, std::int64_t t1, std::int64_t t2,
-                             std::int64_t budget) {
-    if (t0 == 0 || t1 == 0 || t2 == 0) return false;
-    const long double x0 = static_cast<long double>(t0), x1 = static_cast<long double>(t1),
-                      x2 = static_cast<long double>(t2), total = static_cast<long double>(budget);
-    const long double p = x0 * std::exp(std::exp(0.3L * x2 / x1 + 0.7L * x1 / x0) * x0 / total);
-    if (!(p < 9.0e18L)) return !(p < static_cast<long double>(budget));  // inf, NaN or huge
-    return static_cast<std::int64_t>(p) > budget;
-}
 
 }  // namespace
 
@@ -81,15 +60,15 @@ int SimplePVSearch::playableLength(Board& board, const PvLine& line) {
     return length;
 }
 
-void SimplePVSearch::search(Board& board) {
+void SimplePVSearch::search(Board& board, TimeManager& time) {
     bestMove = ponderMove = emptyMove;
     memory.clear();
     std::fill(std::begin(rootNodeCounts), std::end(rootNodeCounts), 0);
     rootIterator.list->size = rootIterator.list->index = 0;
     nodes = 0;
     nodeLimit = std::numeric_limits<std::uint64_t>::max();
-    startTime = getTimeMs();
-    deadline = deadlineAfter(processClockMicros(), timeLimit - DEADLINE_RESERVE_MS);
+    time.start();
+    timeManager = &time;
     iterativeDeepening(board);
 }
 
@@ -139,7 +118,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         easyMove.to = list.moves[0].to;
     }
 
-    const int lastDepth = std::min(depthLimit, MAX_ITERATIONS);
+    const int lastDepth = std::min(timeManager->depthLimit(), MAX_ITERATIONS);
     int completedDepth = 0;
     for (int depth = 1; depth <= lastDepth; ++depth) {
         const int k = depth - 1;
@@ -157,7 +136,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
                 s = rootSearch(board, rootInfo, window.alpha, window.beta, depth, 0, &line);
             }
         }
-        iterationTimes[k] = getTimeMs() - startTime;
+        iterationTimes[k] = timeManager->elapsedMs();
         if (stopNow() && depth > 1) break;
 
         iterationScores[k] = s;
@@ -169,7 +148,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
         line.length = playableLength(board, line);
         bestMove = line.moves[0];
         ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
-        const int time = static_cast<int>(getTimeMs() - startTime);
+        const int time = static_cast<int>(timeManager->elapsedMs());
         if (severalLines)
             severalLines->report(*this, time, services.table.fillPerMille(), depth);
         else
@@ -185,7 +164,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
         // The stops of a timed search: a stable score, a single legal move, an easy move, or
         // a next iteration predicted to overrun the budget.
-        if (fixedDepth || infinite) continue;
+        if (!timeManager->watchesClock()) continue;
         if (stable > STABLE_ITERATIONS) break;
         if (depth >= 2 && !bestMove.sameSquares(easyMove)) easyMove = emptyMove;
         if (depth > FULL_WINDOW_DEPTH && list.size == 1) break;
@@ -194,10 +173,10 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
             easyMove.sameSquares(bestMove) &&
             static_cast<std::uint64_t>(rootNodeCounts[0]) >=
                 static_cast<std::uint64_t>(nodes) * EASY_MOVE_NODE_SHARE / 100 &&
-            iterationTimes[k] > timeLimit / 10)
+            iterationTimes[k] > timeManager->budgetMs() / 10)
             break;
-        if (predictionExceedsBudget(iterationTimes[k], iterationTimes[k - 1], iterationTimes[k - 2],
-                                    timeLimit))
+        if (timeManager->predictsOverrun(iterationTimes[k], iterationTimes[k - 1],
+                                         iterationTimes[k - 2]))
             break;
     }
 
@@ -207,10 +186,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
 
     // An infinite or ponder search answers only when asked: the interface may still be
     // pondering, and would wait in vain for a best move sent before its "ponderhit".
-    if (infinite)
-        services.stop->waitUntilRequested(services.ticket);
-    else if (strength.waits)
-        services.stop->waitUntilRequested(services.ticket, strength.thinkUntil);
+    timeManager->holdAnswer(*services.stop, services.ticket);
     reportBestMove();
     return bestMove.score;
 }
@@ -259,7 +235,7 @@ int SimplePVSearch::rootSearch(Board& board, SearchInfo& info, int alpha, int be
             alpha = s;
         }
         ++searched;
-        if (getTimeMs() > startTime + CURRENT_MOVE_REPORT_MS) reportCurrentMove(m, searched);
+        if (timeManager->elapsedMs() > CURRENT_MOVE_REPORT_MS) reportCurrentMove(m, searched);
     }
     sortRootMoves();
     list.index = 0;

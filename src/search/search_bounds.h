@@ -1,6 +1,13 @@
+// The bounds every search keeps to: the score scale, the deepest ply and the node counter.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
+
 namespace tessovar {
+
+// The 32-bit build counts nodes in 32 bits, as its "nodes" and "nps" figures wrap.
+using NodeCount = std::conditional_t<(sizeof(void*) >= 8), std::uint64_t, std::uint32_t>;
 
 inline constexpr int MATE_SCORE = 20000;
 // The deepest ply a node may have; a node beyond it returns 0 at once.

@@ -15,6 +15,7 @@
 #include "search/search_bounds.h"
 #include "search/search_services.h"
 #include "search/strength_limit.h"
+#include "search/time_manager.h"
 
 namespace tessovar {
 
@@ -23,9 +24,6 @@ class MultiPv;
 // Iterations the per-search records hold; deeper "go depth" requests stop at this depth,
 // which the ply limit makes the deepest meaningful one anyway.
 inline constexpr int MAX_ITERATIONS = MAX_PLY;
-
-// The 32-bit build counts nodes in 32 bits, as its "nodes" and "nps" figures wrap.
-using NodeCount = std::conditional_t<(sizeof(void*) >= 8), std::uint64_t, std::uint32_t>;
 
 class SimplePVSearch {
   public:
@@ -46,7 +44,8 @@ class SimplePVSearch {
         };
     };
 
-    void search(Board& board);
+    // One search of the position within the time manager's limits, to its "bestmove" line.
+    void search(Board& board, TimeManager& time);
     std::uint64_t perft(Board& board, int depth, int ply);
 
     // Records shared by the node searches.
@@ -95,16 +94,14 @@ class SimplePVSearch {
     // from the position.
     static int playableLength(Board& board, const PvLine& line);
 
-    // Output and the stop test.
-    bool shouldStop(bool stopRequested) const {
-        if (static_cast<std::uint64_t>(nodes) >= nodeLimit) return true;
-        if (fixedDepth || infinite) return stopRequested;
-        if ((nodes & 0xfff) == 0 && processClockMicros() >= deadline) return true;
-        return stopRequested;
-    }
     bool makeLegalMove(Board& board, const Move& move, MoveBackup& backup);
-    // The stop test with the request for this search's ticket.
-    bool stopNow() const { return shouldStop(services.stop->requested(services.ticket)); }
+    // The stop test: the strength limit's nodes, the request for this search's ticket and the
+    // time manager's deadline.
+    bool stopNow() const {
+        return static_cast<std::uint64_t>(nodes) >= nodeLimit ||
+               timeManager->shouldStop(nodes, services.stop->requested(services.ticket));
+    }
+    // Output.
     static std::string scoreText(int value, int alpha, int beta);
     static std::uint64_t nodesPerSecond(NodeCount nodes, std::int64_t timeMs);
     // The three lines of an iteration's report: the depth, the principal variation (with its
@@ -118,15 +115,9 @@ class SimplePVSearch {
     void reportCurrentMove(const Move& move, int number) const;
     void reportBestMove() const;
 
-    int depthLimit = 80;
-    std::int64_t timeLimit = 0;
-    std::int64_t startTime = 0;
-    bool fixedDepth = false;
-    bool infinite = false;
     NodeCount nodes = 0;
     Move bestMove = emptyMove;
     Move ponderMove = emptyMove;
-    std::int64_t deadline = 0;
     MoveIterator rootIterator;
     NodeCount rootNodeCounts[MoveList::MAX_MOVES] = {};
     // The killers and the history, which order the quiet moves of every node.
@@ -136,6 +127,8 @@ class SimplePVSearch {
     SearchInfo rootInfo;
     // Set by whoever runs the search, before it starts.
     SearchServices services;
+    // The limits and the clock of the search under way, handed to `search`.
+    const TimeManager* timeManager = nullptr;
     // Below full strength, the agent sets this before the search; see strength_limit.h.
     StrengthLimit strength;
     // The node count at which the search stops; the strength limit's, once it applies.

@@ -91,8 +91,7 @@ int evaluationNoiseFor(int elo) {
     return linearlyBetween(between(elo), &Anchor::evaluationNoise);
 }
 
-StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t seed,
-                               std::chrono::steady_clock::time_point start) {
+StrengthLimit strengthLimitFor(int elo, std::uint64_t seed) {
     StrengthLimit limit;
     if (elo >= FULL_STRENGTH_ELO) return limit;
     limit.softNodes = nodeBudgetFor(elo);
@@ -105,15 +104,8 @@ StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t see
     const int least = std::min(leastLossFor(elo), limit.lossCap);
     const auto spread = static_cast<std::uint64_t>(limit.lossCap - least) + 1;
     limit.targetLoss = least + static_cast<int>(mix(draws) % spread);
-    if (budgetMs > 0) {
-        limit.waits = true;
-        const double draw = static_cast<double>(draws % 1001) / 1000.0;
-        const double share = LEAST_THINK_SHARE + (MOST_THINK_SHARE - LEAST_THINK_SHARE) * draw;
-        const auto wait =
-            std::chrono::duration<double, std::milli>(static_cast<double>(budgetMs) * share);
-        limit.thinkUntil =
-            start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait);
-    }
+    const double draw = static_cast<double>(draws % 1001) / 1000.0;
+    limit.thinkShare = LEAST_THINK_SHARE + (MOST_THINK_SHARE - LEAST_THINK_SHARE) * draw;
     return limit;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -29,8 +28,8 @@ inline constexpr int FULL_POSITIONAL_WEIGHT = 100;
 // move between the rating's least loss (0 from 1350 up) and the cap. A move the search finds worse
 // than the cap is never played, and the one chosen is first searched a little deeper and given
 // up for the best if it no longer holds: the limit makes inaccuracies, not gifts of a piece. And he
-// takes his time, so the move is not sent before `thinkUntil` (between 30 % and 70 % of the clock's
-// budget), however soon the nodes run out.
+// takes his time, so the move is not sent before `thinkShare` of the clock's budget has passed
+// (between 30 % and 70 %, see TimeManager::thinkAtLeast), however soon the nodes run out.
 //
 // Below 1350 the positional judgement fades as well: the search counts material as at full
 // strength, but weighs the rest of the evaluation by `positionalWeight` (in percent), which
@@ -50,8 +49,7 @@ struct StrengthLimit {
     int positionalWeight = FULL_POSITIONAL_WEIGHT;
     int evaluationNoise = 0;
     std::uint64_t noiseSeed = 0;
-    bool waits = false;
-    std::chrono::steady_clock::time_point thinkUntil{};
+    double thinkShare = 0;
 
     // The most nodes a limited search may use: the search itself, the choice and its check.
     std::uint64_t mostNodes() const { return hardNodes + 2 * softNodes; }
@@ -60,11 +58,9 @@ struct StrengthLimit {
     }
 };
 
-// The limit for a rating, for a search whose clock budget is `budgetMs` (0 when it has none)
-// and that started at `start`; `seed` draws the target loss and the wait. At full strength (or
-// above) nothing is limited.
-StrengthLimit strengthLimitFor(int elo, std::int64_t budgetMs, std::uint64_t seed,
-                               std::chrono::steady_clock::time_point start);
+// The limit for a rating; `seed` draws the target loss, the noise and the share of the budget
+// to wait. At full strength (or above) nothing is limited.
+StrengthLimit strengthLimitFor(int elo, std::uint64_t seed);
 
 // The node budget of one move at a rating below full strength.
 std::uint64_t nodeBudgetFor(int elo);

@@ -59,7 +59,7 @@ void SimplePVSearch::chooseWeakerMove(Board& board, int depth, int bestScore) {
     bestMove = chosen;
     ponderMove = chosenLine.length > 1 ? chosenLine.moves[1] : emptyMove;
     // The interface's last line is the move that will be played.
-    reportIteration(&chosenLine, bestMove, static_cast<int>(getTimeMs() - startTime),
+    reportIteration(&chosenLine, bestMove, static_cast<int>(timeManager->elapsedMs()),
                     services.table.fillPerMille(), depth, -MATE_SCORE, MATE_SCORE);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "search/strength_limit.h"
-#include "uci/move_overhead.h"
+#include "search/time_manager.h"
 #include "uci/search_agent.h"
 #include "uci/string_util.h"
 

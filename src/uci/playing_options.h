@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "search/strength_limit.h"
-#include "uci/move_overhead.h"
+#include "search/time_manager.h"
 #include "uci/uci_option.h"
 
 namespace tessovar {

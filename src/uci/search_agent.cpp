@@ -11,8 +11,8 @@
 
 #include "search/simple_pv_search.h"
 #include "search/strength_limit.h"
+#include "search/time_manager.h"
 #include "uci/line_output.h"
-#include "uci/move_overhead.h"
 
 namespace tessovar {
 
@@ -27,14 +27,11 @@ std::mutex searchMutex;
 // The strength limit of a search: none at fixed depth, which stays exact, and none unless the
 // interface asked for one. Its seed differs from one search to the next, so that the same
 // position does not always get the same weaker move.
-StrengthLimit strengthLimitOf(const SearchRequest& request, std::int64_t budgetMs) {
-    const SearchMode mode = request.limits.searchMode;
-    if (!request.playing.limitStrength || mode == FIXED_DEPTH) return StrengthLimit{};
+StrengthLimit strengthLimitOf(const SearchRequest& request) {
+    if (!request.playing.limitStrength || request.limits.searchMode == FIXED_DEPTH)
+        return StrengthLimit{};
     static const std::uint64_t processSeed = std::random_device{}();
-    const bool clock = mode == TIMED || mode == FIXED_TIME;
-    return strengthLimitFor(request.playing.elo, clock ? budgetMs : 0,
-                            processSeed ^ request.board.key ^ request.ticket,
-                            std::chrono::steady_clock::now());
+    return strengthLimitFor(request.playing.elo, processSeed ^ request.board.key ^ request.ticket);
 }
 
 }  // namespace
@@ -112,7 +109,7 @@ void SearchAgent::runPerft() {
 }
 
 std::int64_t SearchAgent::timeToSearch() const {
-    return clockBudget(limits, board.sideToMove, playing.moveOverhead);
+    return TimeManager(limits, board.sideToMove, playing.moveOverhead).budgetMs();
 }
 
 SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
@@ -181,32 +178,9 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
     SimplePVSearch& s = searchObject;
     s.services = servicesFor(request.ticket);
     s.multiPv = request.multiPv;
-    const SearchLimits& go = request.limits;
-    switch (go.searchMode) {
-        case TIMED:
-        case FIXED_TIME:
-            s.fixedDepth = false;
-            s.infinite = false;
-            s.depthLimit = 80;
-            s.timeLimit = clockBudget(go, request.board.sideToMove, request.playing.moveOverhead);
-            break;
-        case FIXED_DEPTH:
-            s.fixedDepth = true;
-            s.infinite = false;
-            s.depthLimit = go.depth;
-            break;
-        case MOVES_TO_GO:
-        case SEARCH_MOVES:
-            s.fixedDepth = true;
-            s.infinite = false;
-            s.depthLimit = 5;
-            break;
-        case INFINITE:
-            s.infinite = true;
-            s.depthLimit = 80;
-            break;
-    }
-    s.strength = strengthLimitOf(request, s.timeLimit);
+    TimeManager time(request.limits, request.board.sideToMove, request.playing.moveOverhead);
+    s.strength = strengthLimitOf(request);
+    time.thinkAtLeast(s.strength.thinkShare, std::chrono::steady_clock::now());
     // The table holds the scores of the searches before; those of a search that judged
     // positions otherwise are not this one's, and a weaker level's must never guide the full
     // engine. A change of judgement starts from an empty table.
@@ -216,49 +190,7 @@ void SearchAgent::searchThreadMain(SearchRequest& request) {
         lastPositionalWeight = s.strength.positionalWeight;
         lastEvaluationNoise = s.strength.evaluationNoise;
     }
-    s.search(request.board);
-}
-
-std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove) {
-    const bool white = sideToMove == WHITE;
-    return timeToSearch(limits.searchMode, limits.moveTime,
-                        white ? limits.whiteTime : limits.blackTime,
-                        white ? limits.whiteIncrement : limits.blackIncrement, limits.movesToGo);
-}
-
-std::int64_t clockBudget(const SearchLimits& limits, Color sideToMove, std::int64_t overhead) {
-    const std::int64_t budget = timeToSearch(limits, sideToMove);
-    return limits.searchMode == TIMED ? afterMoveOverhead(budget, overhead) : budget;
-}
-
-std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,
-                          std::int64_t increment, int movesToGo) {
-    struct Band {
-        int divisor, atLeast, below;
-    };
-    static constexpr Band timeControlTable[6] = {{27, 180000, 900000}, {25, 60000, 180000},
-                                                 {23, 10000, 30000},   {21, 5000, 10000},
-                                                 {19, 1000, 5000},     {17, 0, 1000}};
-
-    if (mode == FIXED_TIME) return moveTime;
-    // The increment is added to the share of the clock: it is time the move gets back, so
-    // more of it must never mean less thought. A negative one counts as none, and one too
-    // large to add saturates.
-    const std::int64_t bonus = std::max<std::int64_t>(increment, 0);
-    auto share = [time, bonus](std::int64_t divisor) {
-        const std::int64_t base = time / divisor;
-        return base > 0 && bonus > INT64_MAX - base ? INT64_MAX : base + bonus;
-    };
-    // A single move left to the time control would otherwise get the whole clock, and any
-    // delay between the processor clock the search watches and the wall clock the interface
-    // keeps would lose on time; no move gets more than half of what is left.
-    auto capped = [time](std::int64_t budget) {
-        return time > 0 && budget > time / 2 ? time / 2 : budget;
-    };
-    if (movesToGo > 0) return capped(share(movesToGo));
-    for (const Band& band : timeControlTable)
-        if (band.atLeast <= time && time < band.below) return capped(share(band.divisor));
-    return capped(share(30));
+    s.search(request.board, time);
 }
 
 }  // namespace tessovar

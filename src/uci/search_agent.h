@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "board/board.h"
+#include "search/search_limits.h"
 #include "search/search_services.h"
 #include "uci/playing_options.h"
-#include "uci/search_limits.h"
 
 namespace tessovar {
 
@@ -26,16 +26,6 @@ struct SearchRequest {
     int multiPv = 1;
     PlayingOptions playing;
 };
-
-// The budget of a timed search in milliseconds: the mover's clock divided by the moves to go,
-// or by the divisor of the clock's band, plus the increment; never more than half the clock.
-std::int64_t timeToSearch(SearchMode mode, std::int64_t moveTime, std::int64_t time,
-                          std::int64_t increment, int movesToGo);
-// The same for the side to move of a "go", from its own clock and increment.
-std::int64_t timeToSearch(const SearchLimits& limits, Color sideToMove);
-// The budget a search gets: the one above, less the interface's Move Overhead when it comes
-// from the clock.
-std::int64_t clockBudget(const SearchLimits& limits, Color sideToMove, std::int64_t overhead);
 
 class SearchAgent {
   public:
@@ -58,6 +48,7 @@ class SearchAgent {
     void createHashTable();
     void clearHash();
     void resizeHashTable();
+    // The budget of a timed search of the current position and limits.
     std::int64_t timeToSearch() const;
 
     // Stops every search and waits until each has written its best move. The command loop

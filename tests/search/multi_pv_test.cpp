@@ -105,9 +105,9 @@ std::vector<VariationLine> finalLines(const std::string& fen, int lines, int dep
     auto search = newSearchObject();
     search->multiPv = lines;
     search->excludedRootMoves = excluded;
-    search->depthLimit = depth;
     Board board = boardFromFen(fen);
-    search->search(board);
+    TimeManager time(tessovar::test::fixedDepth(depth), board.sideToMove, 0);
+    search->search(board, time);
     const auto groups = variationsByDepth(captured.all());
     return groups.empty() ? std::vector<VariationLine>{} : groups.rbegin()->second;
 }

@@ -14,13 +14,6 @@ using namespace tessovar;
 
 namespace {
 
-// A search object of its own, with the tests' table and never asked to stop.
-std::unique_ptr<SimplePVSearch> searchNearTheLimit() {
-    auto s = test::newSearchObject();
-    s->infinite = false;
-    return s;
-}
-
 const char* const positions[] = {
     // Many captures on both sides: long quiescence chains.
     "r1bq1rk1/pp1n1ppp/2pbpn2/3p4/2PP4/2NBPN2/PP1B1PPP/R2QK2R w KQ - 0 1",
@@ -38,7 +31,7 @@ TEST(PlyLimit, NodeSearchesRunIntoItWithinTheirRecords) {
         for (const int ply : {MAX_PLY - 8, MAX_PLY - 2, MAX_PLY - 1, MAX_PLY}) {
             Board board = test::boardFromFen(fen);
             const Key key = board.getKey();
-            auto s = searchNearTheLimit();
+            auto s = test::newSearchObject();
             SimplePVSearch::SearchInfo info{0, board.isInCheck(), true, emptyMove};
 
             SimplePVSearch::PvLine line;

@@ -106,28 +106,3 @@ TEST(SearchOutput, CurrentMoveAndBestMoveLines) {
     EXPECT_EQ(captured.all(), (Lines{"info currmove b7b8q currmovenumber 7", "bestmove (none)",
                                      "bestmove b7b8n", "bestmove b7b8n ponder h7g6"}));
 }
-
-TEST(SearchOutput, StopTestReadsTheClockOnlyInTimedSearchesEvery4096Nodes) {
-    struct Case {
-        bool fixedDepth, infinite;
-        NodeCount nodes;
-        bool deadlinePassed, stopRequested, stops;
-    };
-    const Case cases[] = {
-        {true, false, 4096, true, false, false},   {true, false, 4096, true, true, true},
-        {false, true, 8192, true, false, false},   {false, true, 77, false, true, true},
-        {false, false, 4096, true, false, true},   {false, false, 0, true, false, true},
-        {false, false, 4097, true, false, false},  {false, false, 4097, true, true, true},
-        {false, false, 8192, false, false, false}, {false, false, 8192, false, true, true},
-    };
-    auto search = newSearchObject();
-    for (const Case& c : cases) {
-        search->fixedDepth = c.fixedDepth;
-        search->infinite = c.infinite;
-        search->nodes = c.nodes;
-        search->deadline = c.deadlinePassed ? 0 : std::numeric_limits<std::int64_t>::max();
-        EXPECT_EQ(search->shouldStop(c.stopRequested), c.stops)
-            << c.fixedDepth << c.infinite << " nodes " << c.nodes << " deadline passed "
-            << c.deadlinePassed << " stop requested " << c.stopRequested;
-    }
-}

@@ -161,9 +161,6 @@ TEST(Search, AspirationWindowFollowsTheLastThreeScores) {
 
 TEST(Search, NewSearchObjectStartsEmpty) {
     const auto search = std::make_unique<SimplePVSearch>();
-    EXPECT_EQ(search->depthLimit, 80);
-    EXPECT_FALSE(search->fixedDepth);
-    EXPECT_FALSE(search->infinite);
     EXPECT_EQ(search->nodes, 0u);
     for (const Move* m :
          {&std::as_const(search->bestMove), &std::as_const(search->ponderMove), &search->noMove}) {

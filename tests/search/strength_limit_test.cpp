@@ -1,7 +1,6 @@
 // The strength limit's parameters as a function of the rating.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <set>
 
@@ -11,19 +10,16 @@ using namespace tessovar;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 TEST(StrengthLimit, FullStrengthAndAboveLimitNothing) {
-    const Clock::time_point start = Clock::now();
     for (const int elo : {FULL_STRENGTH_ELO, FULL_STRENGTH_ELO + 1, 4000}) {
-        const StrengthLimit limit = strengthLimitFor(elo, 1000, 7, start);
+        const StrengthLimit limit = strengthLimitFor(elo, 7);
         const StrengthLimit none;
         EXPECT_EQ(limit.softNodes, none.softNodes) << elo;
         EXPECT_EQ(limit.hardNodes, none.hardNodes) << elo;
         EXPECT_EQ(limit.lossCap, 0) << elo;
         EXPECT_EQ(limit.targetLoss, 0) << elo;
         EXPECT_FALSE(limit.weakensJudgement()) << elo;
-        EXPECT_FALSE(limit.waits) << elo;
+        EXPECT_EQ(limit.thinkShare, 0) << elo;
     }
 }
 
@@ -35,7 +31,7 @@ TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
     int cap = 1 << 20, weight = -(1 << 20), noise = 1 << 20;
     const int capAt1350 = lossCapFor(1350);
     for (int elo = MINIMUM_ELO; elo < FULL_STRENGTH_ELO; elo += 10) {
-        const StrengthLimit limit = strengthLimitFor(elo, 1000, 7, Clock::now());
+        const StrengthLimit limit = strengthLimitFor(elo, 7);
         EXPECT_GE(limit.softNodes, nodes) << elo;
         EXPECT_GE(limit.hardNodes, limit.softNodes) << elo;
         EXPECT_GT(limit.mostNodes(), limit.hardNodes) << elo;
@@ -57,11 +53,11 @@ TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
     }
     EXPECT_GT(nodeBudgetFor(FULL_STRENGTH_ELO - 10), nodeBudgetFor(MINIMUM_ELO));
     // The weakest level prefers what a good player avoids, and its judgement wavers.
-    const StrengthLimit lowest = strengthLimitFor(MINIMUM_ELO, 1000, 7, Clock::now());
+    const StrengthLimit lowest = strengthLimitFor(MINIMUM_ELO, 7);
     EXPECT_LT(lowest.positionalWeight, 0);
     EXPECT_GT(lowest.evaluationNoise, 0);
     // A rating below the lowest plays as the lowest.
-    const StrengthLimit below = strengthLimitFor(100, 1000, 7, Clock::now());
+    const StrengthLimit below = strengthLimitFor(100, 7);
     EXPECT_EQ(below.softNodes, lowest.softNodes);
     EXPECT_EQ(below.lossCap, lowest.lossCap);
     EXPECT_EQ(below.positionalWeight, lowest.positionalWeight);
@@ -75,20 +71,19 @@ TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
 TEST(StrengthLimit, EachSearchDrawsItsOwnNoise) {
     std::set<std::uint64_t> seeds;
     for (std::uint64_t seed = 0; seed < 50; ++seed)
-        seeds.insert(strengthLimitFor(MINIMUM_ELO, 1000, seed, Clock::now()).noiseSeed);
+        seeds.insert(strengthLimitFor(MINIMUM_ELO, seed).noiseSeed);
     EXPECT_EQ(seeds.size(), 50u);
 }
 
 // The target loss is drawn between the rating's least loss and its cap, over the whole of that
 // range; the least loss is nothing from 1350 up and rises towards the cap below it.
 TEST(StrengthLimit, TheTargetLossIsDrawnBetweenTheLeastLossAndTheCap) {
-    const Clock::time_point start = Clock::now();
     for (const int elo : {MINIMUM_ELO, 1000, 1200, 1350, 1600}) {
         const int cap = lossCapFor(elo), least = leastLossFor(elo);
         ASSERT_LE(least, cap) << elo;
         std::set<int> quarters;
         for (std::uint64_t seed = 0; seed < 400; ++seed) {
-            const StrengthLimit limit = strengthLimitFor(elo, 1000, seed, start);
+            const StrengthLimit limit = strengthLimitFor(elo, seed);
             ASSERT_EQ(limit.lossCap, cap);
             EXPECT_GE(limit.targetLoss, least) << elo;
             EXPECT_LE(limit.targetLoss, cap) << elo;
@@ -107,21 +102,17 @@ TEST(StrengthLimit, TheTargetLossIsDrawnBetweenTheLeastLossAndTheCap) {
     EXPECT_GT(leastLossFor(MINIMUM_ELO), 0);
 }
 
-TEST(StrengthLimit, TheMoveWaitsForPartOfTheBudgetAndOnlyWhenThereIsOne) {
-    const Clock::time_point start = Clock::now();
-    std::set<std::int64_t> waits;
+// The share of a clock's budget that the answer waits for (TimeManager::thinkAtLeast).
+TEST(StrengthLimit, TheMoveWaitsForThirtyToSeventyPerCentOfTheBudget) {
+    std::set<int> tenths;
     for (std::uint64_t seed = 0; seed < 200; ++seed) {
-        const StrengthLimit timed = strengthLimitFor(1200, 1000, seed, start);
-        ASSERT_TRUE(timed.waits);
-        const std::int64_t wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(timed.thinkUntil - start).count();
-        EXPECT_GE(wait, 299);
-        EXPECT_LE(wait, 700);
-        waits.insert(wait / 100);
+        const double share = strengthLimitFor(1200, seed).thinkShare;
+        EXPECT_GE(share, 0.3);
+        EXPECT_LE(share, 0.7);
+        tenths.insert(static_cast<int>(share * 10));
     }
     // The waits spread over the whole range.
-    for (const std::int64_t tenths : {3, 4, 5, 6}) EXPECT_TRUE(waits.count(tenths)) << tenths;
-    EXPECT_FALSE(strengthLimitFor(1200, 0, 7, start).waits);
+    for (const int tenth : {3, 4, 5, 6}) EXPECT_TRUE(tenths.count(tenth)) << tenth;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "search/simple_pv_search.h"
+#include "search/time_manager.h"
 #include "support/captured_lines.h"
 #include "uci/line_output.h"
 #include "uci/search_agent.h"
@@ -47,12 +48,27 @@ inline SearchServices testServices() {
                           std::numeric_limits<std::uint32_t>::max(), writeLine};
 }
 
+// The limits of "go depth N".
+inline SearchLimits fixedDepth(int depth) {
+    SearchLimits limits;
+    limits.searchMode = FIXED_DEPTH;
+    limits.depth = depth;
+    return limits;
+}
+
+// The time of a search that reads no clock and stops only at the deepest iteration.
+inline const TimeManager& clocklessTime() {
+    static const SearchLimits limits = fixedDepth(80);
+    static const TimeManager time(limits, WHITE, 0);
+    return time;
+}
+
 // The search object is large (its evaluator alone is over 100 KB): keep it off the stack.
 // It searches with the tests' table, is never asked to stop and reads no clock.
 inline std::unique_ptr<SimplePVSearch> newSearchObject() {
     auto s = std::make_unique<SimplePVSearch>();
     s->services = testServices();
-    s->fixedDepth = true;
+    s->timeManager = &clocklessTime();
     return s;
 }
 

@@ -344,7 +344,6 @@ TEST_F(ConcurrencyAgent, ASearchKeepsThePositionAndLimitsOfItsOwnGo) {
     agent->finishSearches();
     const auto lines = captured.all();
     EXPECT_EQ(lines[indexOf(lines, "bestmove ")].rfind("bestmove d1d8", 0), 0u);
-    EXPECT_TRUE(engineSearchObject().infinite);
 }
 
 TEST_F(ConcurrencyAgent, CommandsDuringASearchEitherLeaveItAloneOrEndItFirst) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "uci/search_agent.h"
+#include "search/time_manager.h"
 
 using namespace tessovar;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/simple_pv_search.h"
+#include "search/time_manager.h"
 #include "support/board.h"
 #include "support/engine_process.h"
 #include "support/uci_session.h"
@@ -102,12 +102,12 @@ TEST_F(PositionCommand, NewGameResetsTheBoardTheLimitsAndTheTableButNotItsSize) 
 // not name keep them.
 constexpr SearchLimits EARLIER{TIMED, 11, 12, 13, 14, 15, 16, 17};
 
-// The settings the search of that line ran with; -1 where the mode does not read the field.
+// How the time manager of that line's search reads its limits.
 struct Settings {
-    int fixedDepth;  // -1, 0 or 1
-    bool infinite;
+    bool watchesClock;
+    bool waitsForStop;
     int depthLimit;
-    std::int64_t timeLimit;
+    std::int64_t budget;
 };
 
 struct GoCase {
@@ -125,106 +125,105 @@ TEST_F(GoCommand, EachLineSetsItsModeAndFieldsAndLimitsItsSearch) {
         {nullptr,
          "go wtime 60000 btime 55000 winc 1000 binc 1000",
          {TIMED, 60000, 1000, 55000, 1000, E.depth, 0, E.moveTime},
-         {0, false, 80, 3400}},  // the clock's share, 60000 / 25, and the increment
+         {true, false, 80, 3400}},  // the clock's share, 60000 / 25, and the increment
         {nullptr,
          "go wtime 60000 btime 60000 movestogo 20",
          {TIMED, 60000, 0, 60000, 0, E.depth, 20, E.moveTime},
-         {0, false, 80, 3000}},
+         {true, false, 80, 3000}},
         // Without "wtime" the clock line is not recognised at all.
         {nullptr,
          "go btime 60000 binc 0",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
           E.moveTime},
-         {1, false, 1, -1}},
+         {false, false, 1, 0}},
         {nullptr,
          "go depth 7",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 7, E.movesToGo,
           E.moveTime},
-         {1, false, 7, -1}},
+         {false, false, 7, 0}},
         {nullptr,
          "go depth",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 0, E.movesToGo,
           E.moveTime},
-         {1, false, 0, -1}},
+         {false, false, 0, 0}},
         {nullptr,
          "go",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
           E.moveTime},
-         {1, false, 1, -1}},
+         {false, false, 1, 0}},
         {nullptr,
          "go nodes 5000",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
           E.moveTime},
-         {1, false, 1, -1}},
+         {false, false, 1, 0}},
         {nullptr,
          "go mate 3",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 1, E.movesToGo,
           E.moveTime},
-         {1, false, 1, -1}},
+         {false, false, 1, 0}},
         {nullptr,
          "go movestogo 30",
          {MOVES_TO_GO, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth, 30,
           E.moveTime},
-         {1, false, 5, -1}},
+         {false, false, 5, 0}},
         {nullptr,
          "go movetime 2000",
          {FIXED_TIME, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
           E.movesToGo, 2000},
-         {0, false, 80, 2000}},
+         {true, false, 80, 2000}},
         {nullptr,
          "go searchmoves e2e4 d2d4",
          {SEARCH_MOVES, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
           E.movesToGo, E.moveTime},
-         {1, false, 5, -1}},
+         {false, false, 5, 0}},
         {nullptr,
          "go infinite",
          {INFINITE, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
           E.movesToGo, E.moveTime},
-         {-1, true, 80, -1}},
+         {false, true, 80, 0}},
         {nullptr,
          "go ponder",
          {INFINITE, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, E.depth,
           E.movesToGo, E.moveTime},
-         {-1, true, 80, -1}},
+         {false, true, 80, 0}},
         // The clock check comes first.
         {nullptr,
          "go depth 5 wtime 1000",
          {TIMED, 1000, 0, 0, 0, E.depth, 0, E.moveTime},
-         {0, false, 80, 52}},
+         {true, false, 80, 52}},
         // Clock times with "ponder" or "infinite" wait for "ponderhit" or "stop".
         {nullptr,
          "go wtime 1000 btime 1000 ponder",
          {INFINITE, 1000, 0, 1000, 0, E.depth, 0, E.moveTime},
-         {-1, true, 80, -1}},
+         {false, true, 80, 0}},
         {nullptr,
          "go ponder wtime 1000 btime 1000 winc 10 binc 20",
          {INFINITE, 1000, 10, 1000, 20, E.depth, 0, E.moveTime},
-         {-1, true, 80, -1}},
+         {false, true, 80, 0}},
         {nullptr,
          "go wtime 1000 btime 1000 infinite",
          {INFINITE, 1000, 0, 1000, 0, E.depth, 0, E.moveTime},
-         {-1, true, 80, -1}},
+         {false, true, 80, 0}},
         // Neither a fixed depth nor an infinite search carries over into a timed one.
         {"go depth 3",
          "go wtime 60000 btime 60000",
          {TIMED, 60000, 0, 60000, 0, E.depth, 0, E.moveTime},
-         {0, false, 80, 2400}},
+         {true, false, 80, 2400}},
         {"go infinite",
          "go wtime 60000 btime 60000",
          {TIMED, 60000, 0, 60000, 0, E.depth, 0, E.moveTime},
-         {0, false, 80, 2400}},
+         {true, false, 80, 2400}},
         {"go infinite",
          "go depth 2",
          {FIXED_DEPTH, E.whiteTime, E.whiteIncrement, E.blackTime, E.blackIncrement, 2, E.movesToGo,
           E.moveTime},
-         {1, false, 2, -1}},
+         {false, false, 2, 0}},
         // Black to move spends black's clock.
         {BLACK_TO_MOVE,
          "go wtime 300000 btime 3000",
          {TIMED, 300000, 0, 3000, 0, E.depth, 0, E.moveTime},
-         {0, false, 80, 157}},
+         {true, false, 80, 157}},
     };
-    SimplePVSearch& search = engineSearchObject();
     for (const GoCase& c : cases) {
         SCOPED_TRACE(c.line);
         agent->newGame();
@@ -240,17 +239,14 @@ TEST_F(GoCommand, EachLineSetsItsModeAndFieldsAndLimitsItsSearch) {
         execute(c.line);
         // The fields are final once the handler returns; the search works on its own copy.
         EXPECT_EQ(agent->limits, c.limits);
+        const TimeManager time(agent->limits, agent->board.sideToMove, agent->playing.moveOverhead);
+        EXPECT_EQ(time.watchesClock(), c.settings.watchesClock);
+        EXPECT_EQ(time.waitsForStop(), c.settings.waitsForStop);
+        EXPECT_EQ(time.depthLimit(), c.settings.depthLimit);
+        EXPECT_EQ(time.budgetMs(), c.settings.budget);
 
         agent->stopSearch();
         agent->finishSearches();
-        if (c.settings.fixedDepth >= 0) {
-            EXPECT_EQ(search.fixedDepth, c.settings.fixedDepth == 1);
-        }
-        EXPECT_EQ(search.infinite, c.settings.infinite);
-        EXPECT_EQ(search.depthLimit, c.settings.depthLimit);
-        if (c.settings.timeLimit >= 0) {
-            EXPECT_EQ(search.timeLimit, c.settings.timeLimit);
-        }
         EXPECT_EQ(captured.count("bestmove "), 1u);
     }
 }

@@ -96,7 +96,7 @@ TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
     const std::int64_t nodes = lastNodes(lines);
     EXPECT_GT(nodes, 0);
     EXPECT_LE(static_cast<std::uint64_t>(nodes),
-              tessovar::strengthLimitFor(tessovar::MINIMUM_ELO, 534, 0, Clock::now()).mostNodes());
+              tessovar::strengthLimitFor(tessovar::MINIMUM_ELO, 0).mostNodes());
 }
 
 // The weakest level settles for lesser moves, and not always the same one, but it never gives

@@ -1,3 +1,4 @@
+// The limits of one "go" as its line gives them: the record a search is limited by.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +7,9 @@ namespace tessovar {
 
 enum SearchMode : int { TIMED, FIXED_DEPTH, MOVES_TO_GO, FIXED_TIME, SEARCH_MOVES, INFINITE };
 
-// The limits of one "go". The go handler sets only the fields of the form it reads and leaves
-// the others as an earlier "go" set them; "ucinewgame" starts them afresh.
+// The go handler sets only the fields of the form it reads and leaves the others as an earlier
+// "go" set them; "ucinewgame" starts them afresh. A search gets its own copy, which the time
+// manager reads.
 struct SearchLimits {
     SearchMode searchMode = TIMED;
     std::int64_t whiteTime = 0;
