@@ -14,7 +14,6 @@
 #include "tools/input_checks.h"
 #include "tools/plain_perft.h"
 #include "uci/benchmark.h"
-#include "uci/line_output.h"
 
 using namespace tessovar;
 using tool::Refusal;
@@ -129,9 +128,7 @@ int benchCommand(const std::vector<std::string>& args) {
     const int hash =
         args.size() > 1 ? tool::numberArgument(args[1], "hash size", 1, MAX_HASH_MEGABYTES) : 16;
     tool::noMoreArguments(args, 2);
-    setLineSink([](std::string_view) {});
-    const BenchmarkResult result = runBenchmark(depth, hash);
-    setLineSink(nullptr);
+    const BenchmarkResult result = runBenchmark(depth, hash, [](std::string_view) {});
     const std::int64_t ms = result.milliseconds > 0 ? result.milliseconds : 1;
     std::printf("positions %zu depth %d hash %d\n", benchmarkPositions().size(), depth, hash);
     std::printf("time %" PRId64 " ms\n", result.milliseconds);

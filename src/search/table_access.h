@@ -89,6 +89,9 @@ class TableAccess {
 
     int fillPerMille() const { return table->fillPerMille(); }
 
+    // Empties the table, for a search whose scores would not be those the table holds.
+    void clear() const { table->clear(); }
+
   private:
     HashTable* table = nullptr;
     std::uint16_t generation = 0;

@@ -1,9 +1,8 @@
+// The benchmark's positions and its fixed-depth searches of them on an engine of its own.
 #include "uci/benchmark.h"
 
 #include "search/process_clock.h"
-#include "search/simple_pv_search.h"
-#include "uci/line_output.h"
-#include "uci/search_agent.h"
+#include "uci/engine.h"
 
 namespace tessovar {
 
@@ -43,22 +42,20 @@ const std::vector<std::string>& benchmarkPositions() {
     return positions;
 }
 
-BenchmarkResult runBenchmark(int depth, int hashMegabytes) {
-    SearchAgent* agent = SearchAgent::getInstance();
-    if (agent->hashSize != static_cast<std::uint64_t>(hashMegabytes)) {
-        agent->hashSize = static_cast<std::uint64_t>(hashMegabytes);
-        agent->resizeHashTable();
-    }
+BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out) {
+    Engine engine(out);
+    SearchAgent& agent = engine.agent;
+    agent.hashSize = static_cast<std::uint64_t>(hashMegabytes);
+    agent.resizeHashTable();
     BenchmarkResult result;
     for (const std::string& fen : benchmarkPositions()) {
-        agent->newGame();
-        agent->setFenPosition(fen);
-        agent->limits.searchMode = FIXED_DEPTH;
-        agent->limits.depth = depth;
+        agent.newGame();
+        agent.setFenPosition(fen);
+        agent.limits.searchMode = FIXED_DEPTH;
+        agent.limits.depth = depth;
         const std::int64_t start = getTimeMs();
-        agent->searchNow();
+        result.nodes += agent.searchNow().nodes;
         result.milliseconds += getTimeMs() - start;
-        result.nodes += engineSearchObject().nodes;
     }
     return result;
 }

@@ -1,8 +1,11 @@
+// The benchmark: fixed-depth searches of fixed positions, whose node total fingerprints the search.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "search/search_services.h"
 
 namespace tessovar {
 
@@ -15,8 +18,8 @@ struct BenchmarkResult {
 };
 
 // Searches every benchmark position to the given depth, each with an emptied table of the
-// given size, and sums the nodes. The node total is the fingerprint of the search's
-// behaviour: it changes only when the search does.
-BenchmarkResult runBenchmark(int depth, int hashMegabytes);
+// given size, and sums the nodes; the searches' lines go to `out`. The node total is the
+// fingerprint of the search's behaviour: it changes only when the search does.
+BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out);
 
 }  // namespace tessovar

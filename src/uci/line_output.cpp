@@ -1,26 +1,14 @@
+// The write of one protocol line to standard output.
 #include "uci/line_output.h"
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
 namespace tessovar {
 
-namespace {
-std::atomic<LineSink> sink{nullptr};
-}
-
-void setLineSink(LineSink s) {
-    sink.store(s);
-}
-
 void writeLine(std::string_view line) {
-    if (LineSink s = sink.load()) {
-        s(line);
-        return;
-    }
     std::string text;
     text.reserve(line.size() + 1);
     text.append(line);

@@ -1,52 +1,22 @@
+// The agent's commands, its table and its search threads.
 #include "uci/search_agent.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <random>
 #include <string>
 #include <system_error>
 
 #include "search/simple_pv_search.h"
-#include "search/strength_limit.h"
 #include "search/time_manager.h"
-#include "uci/line_output.h"
 
 namespace tessovar {
 
-namespace {
+SearchAgent::SearchAgent(LineWriter out, std::unique_ptr<Searcher> searcher)
+    : out(std::move(out)), searcher(std::move(searcher)) {}
 
-// The one search object, built before the program's entry runs; every search runs on it.
-SimplePVSearch searchObject;
-
-// Held by a search thread for its whole search, so that searches run one after another.
-std::mutex searchMutex;
-
-// The strength limit of a search: none at fixed depth, which stays exact, and none unless the
-// interface asked for one. Its seed differs from one search to the next, so that the same
-// position does not always get the same weaker move.
-StrengthLimit strengthLimitOf(const SearchRequest& request) {
-    if (!request.playing.limitStrength || request.limits.searchMode == FIXED_DEPTH)
-        return StrengthLimit{};
-    static const std::uint64_t processSeed = std::random_device{}();
-    return strengthLimitFor(request.playing.elo, processSeed ^ request.board.key ^ request.ticket);
-}
-
-}  // namespace
-
-SimplePVSearch& engineSearchObject() {
-    return searchObject;
-}
-
-SearchAgent::SearchAgent() {
-    createHashTable();
-}
-
-SearchAgent* SearchAgent::getInstance() {
-    static SearchAgent* const instance = new SearchAgent();
-    return instance;
+SearchAgent::~SearchAgent() {
+    finishSearches();
 }
 
 void SearchAgent::createHashTable() {
@@ -58,6 +28,7 @@ void SearchAgent::createHashTable() {
         std::fflush(stderr);
         std::exit(1);
     }
+    searcher->tableResized(hashSize);
 }
 
 void SearchAgent::resizeHashTable() {
@@ -69,11 +40,7 @@ void SearchAgent::clearHash() {
     finishSearches();
     searchGeneration = 0;
     hashTable->clear();
-}
-
-void SearchAgent::releaseHashTable() {
-    finishSearches();
-    hashTable.reset();
+    searcher->tableCleared();
 }
 
 void SearchAgent::newGame() {
@@ -85,6 +52,8 @@ void SearchAgent::newGame() {
     searchGeneration = 0;
     hashTable->clear();
     limits = SearchLimits{};
+    searcher->tableCleared();
+    searcher->newGame();
 }
 
 // Interfaces send "position fen FEN moves ..." whenever a game started from a set-up position;
@@ -100,12 +69,12 @@ void SearchAgent::setMovesPosition(const std::string& text) {
 }
 
 void SearchAgent::runPerft() {
-    writeLine("info Executing perft...");
+    out("info Executing perft...");
     auto counter = std::make_unique<SimplePVSearch>();
-    counter->services.writeLine = writeLine;
+    counter->services.writeLine = out;
     Board position = board;
     const std::uint64_t count = counter->perft(position, limits.depth, 1);
-    writeLine("info Finished perft: " + std::to_string(count));
+    out("info Finished perft: " + std::to_string(count));
 }
 
 std::int64_t SearchAgent::timeToSearch() const {
@@ -113,7 +82,7 @@ std::int64_t SearchAgent::timeToSearch() const {
 }
 
 SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
-    return SearchServices{table(), &stopSignal, ticket, writeLine};
+    return SearchServices{table(), &stopSignal, ticket, out};
 }
 
 // The request is the one copy of the position a search makes: the thread searches on it.
@@ -122,9 +91,9 @@ std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
         SearchRequest{board, limits, ++lastTicket, multiPv, playing});
 }
 
-void SearchAgent::searchNow() {
+SearchResult SearchAgent::searchNow() {
     finishSearches();
-    searchThreadMain(*makeRequest());
+    return searchThreadMain(*makeRequest());
 }
 
 void SearchAgent::startSearch() {
@@ -170,27 +139,11 @@ void SearchAgent::reapFinishedThreads() {
     }
 }
 
-void SearchAgent::searchThreadMain(SearchRequest& request) {
+SearchResult SearchAgent::searchThreadMain(SearchRequest& request) {
     std::lock_guard<std::mutex> lock(searchMutex);
     ++searchGeneration;
     hashTable->replacementCount = 0;
-
-    SimplePVSearch& s = searchObject;
-    s.services = servicesFor(request.ticket);
-    s.multiPv = request.multiPv;
-    TimeManager time(request.limits, request.board.sideToMove, request.playing.moveOverhead);
-    s.strength = strengthLimitOf(request);
-    time.thinkAtLeast(s.strength.thinkShare, std::chrono::steady_clock::now());
-    // The table holds the scores of the searches before; those of a search that judged
-    // positions otherwise are not this one's, and a weaker level's must never guide the full
-    // engine. A change of judgement starts from an empty table.
-    if (s.strength.positionalWeight != lastPositionalWeight ||
-        s.strength.evaluationNoise != lastEvaluationNoise) {
-        hashTable->clear();
-        lastPositionalWeight = s.strength.positionalWeight;
-        lastEvaluationNoise = s.strength.evaluationNoise;
-    }
-    s.search(request.board, time);
+    return searcher->search(request, servicesFor(request.ticket));
 }
 
 }  // namespace tessovar

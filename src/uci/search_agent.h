@@ -1,8 +1,11 @@
+// The search agent: the game's position, the table, the limits of the next search, and the
+// search thread that runs each "go" on the engine's searcher.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,36 +14,36 @@
 #include "search/search_limits.h"
 #include "search/search_services.h"
 #include "uci/playing_options.h"
+#include "uci/searcher.h"
 
 namespace tessovar {
 
-class SimplePVSearch;
-
-// What a search thread is handed: its own copy of the position and of the limits, taken when
-// the command loop starts it, so that later commands can change the agent while the search
-// runs without touching anything the search reads.
-struct SearchRequest {
-    Board board;
-    SearchLimits limits;
-    std::uint32_t ticket = 0;
-    int multiPv = 1;
-    PlayingOptions playing;
-};
-
+// Between the protocol front end and the search: it keeps what the commands set, starts each
+// search on a thread of its own so that the command loop stays free for "isready", "stop" and
+// "ponderhit", and waits for the running search before it touches what a search uses.
 class SearchAgent {
   public:
     using HashData = tessovar::HashData;
     using HashTable = tessovar::HashTable;
     using enum HashFlag;
 
-    static SearchAgent* getInstance();
+    // The agent has no table until its size is set ("Hash", whose start-up value the front end
+    // applies); its lines go to `out`.
+    SearchAgent(LineWriter out, std::unique_ptr<Searcher> searcher);
+    SearchAgent(const SearchAgent&) = delete;
+    SearchAgent& operator=(const SearchAgent&) = delete;
+    // Stops every search and waits for it before the table goes.
+    ~SearchAgent();
 
     void startSearch();
     // Runs the search of the current limits on the calling thread, to its end; for the
-    // developer tool's benchmark and for tests.
-    void searchNow();
+    // benchmark and for tests.
+    SearchResult searchNow();
     // Asks every search started so far to stop; returns at once.
     void stopSearch();
+    // The opponent has played the move the search was pondering on: the search ends as on a
+    // stop and answers with what it has found.
+    void ponderhit() { stopSearch(); }
     void newGame();
     void setFenPosition(const std::string& text);
     void setMovesPosition(const std::string& text);
@@ -55,12 +58,6 @@ class SearchAgent {
     // calls it before it touches what a search uses: the table, at "ucinewgame", at a "Hash"
     // or "Clear Hash" change and at exit.
     void finishSearches();
-    // Releases the table at exit, once no search runs.
-    void releaseHashTable();
-
-    // What a search answering the "go" of this ticket is handed: this agent's table, its stop
-    // request and the protocol output.
-    SearchServices servicesFor(std::uint32_t ticket) const;
 
     bool hashGet(Key key, HashData& out, int ply) const { return table().get(key, out, ply); }
     void hashPut(Key key, int value, int depth, int ply, int flags, const Move& move) const {
@@ -80,10 +77,12 @@ class SearchAgent {
     std::unique_ptr<HashTable> hashTable;
 
   private:
-    SearchAgent();
     TableAccess table() const { return TableAccess(hashTable.get(), searchGeneration); }
+    // What a search answering the "go" of this ticket is handed: this agent's table, its stop
+    // request and its line writer.
+    SearchServices servicesFor(std::uint32_t ticket) const;
     std::shared_ptr<SearchRequest> makeRequest();
-    void searchThreadMain(SearchRequest& request);
+    SearchResult searchThreadMain(SearchRequest& request);
     void reapFinishedThreads();
 
     struct SearchThread {
@@ -91,17 +90,14 @@ class SearchAgent {
         std::shared_ptr<std::atomic<bool>> finished;
     };
 
+    const LineWriter out;
+    std::unique_ptr<Searcher> searcher;
+    // Held by a search thread for its whole search, so that searches run one after another.
+    std::mutex searchMutex;
     // Every "go" gets the next ticket; a stop covers every ticket issued so far.
     std::uint32_t lastTicket = 0;
-    // How the last search judged positions (the strength limit's positional weight and noise).
-    int lastPositionalWeight = FULL_POSITIONAL_WEIGHT;
-    int lastEvaluationNoise = 0;
     StopSignal stopSignal;
     std::vector<SearchThread> threads;
 };
-
-// The engine's one search object, on which every search of the agent runs; its results
-// (best move, score, node count) stay readable after a search has ended.
-SimplePVSearch& engineSearchObject();
 
 }  // namespace tessovar

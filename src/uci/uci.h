@@ -1,12 +1,16 @@
+// The protocol front end: the command loop, its commands and the options it keeps.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "search/search_services.h"
 #include "uci/uci_option.h"
 
 namespace tessovar {
+
+class SearchAgent;
 
 enum CommandType : int {
     NO_COMMAND,
@@ -28,17 +32,19 @@ inline constexpr const char* ENGINE_NAME = "Tessovar";
 inline constexpr const char* ENGINE_AUTHOR = "Ostvane";
 inline constexpr const char* ENGINE_VERSION = "0.6 QX";
 
-// The protocol front end: reads one line at a time, classifies it by its first word and runs
-// its handler on the calling thread. It only parses text and formats output; the agent below
-// does the work.
+// Reads one line at a time, classifies it by its first word and runs its handler on the
+// calling thread. It only parses text and formats output; the agent below does the work.
 class Uci {
   public:
-    static Uci* getInstance();
+    // Registers the options of the option table with their start-up values, which reach the
+    // agent as a "setoption" of each would (a button has none to press).
+    Uci(SearchAgent& agent, LineWriter out);
 
-    void setOptions(const std::vector<UciOption*>& list) { options = list; }
-    CommandType readCommand();
+    // Reads one line from `in`; the end of input counts as "quit".
+    CommandType readCommand(std::istream& in);
     void executeCommand();
-    void deleteOptions();
+    // Reads and runs commands until "quit" or the end of input; "quit" itself is run.
+    void commandLoop(std::istream& in);
 
     int findOption(const std::string& name) const;
     UciOption getOption(const std::string& name) const;
@@ -47,25 +53,13 @@ class Uci {
     void goCommand();
     void perftCommand();
 
-    // Where commands come from; standard input unless a test or fuzzer supplies its own.
-    void setInput(std::istream& in) { input = &in; }
-
     CommandType command = UNKNOWN;
     std::string params;
-    std::vector<UciOption*> options;
+    std::vector<UciOption> options;
 
   private:
-    Uci();
-    std::istream* input;
+    SearchAgent& agent;
+    const LineWriter out;
 };
-
-// The whole program: tables, agent, options, banner, then the command loop until "quit" or
-// the end of input. Returns the exit status.
-int runEngine();
-// The command loop on an input of the caller's (the options must be registered).
-void commandLoop(std::istream& in);
-// Registers the options with their start-up values: the four the engine has always had, then
-// those beyond them.
-void registerOptions();
 
 }  // namespace tessovar

@@ -1,3 +1,4 @@
+// The listing line of an option.
 #include "uci/uci_option.h"
 
 namespace tessovar {

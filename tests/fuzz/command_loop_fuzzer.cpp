@@ -1,7 +1,7 @@
-// The whole command loop: each input is a session of command lines. The agent is one per
-// process, so every input runs on the agent the earlier ones left behind, starting with
-// "ucinewgame". Lines are passed on as written except where they would make a run slow:
-// "go depth" and "perft" are held to small depths, "Hash" to a few megabytes, and the timed
+// The whole command loop: each input is a session of command lines. One engine serves the
+// whole fuzzing process, so every input runs on the engine the earlier ones left behind,
+// starting with "ucinewgame". Lines are passed on as written except where they would make a run
+// slow: "go depth" and "perft" are held to small depths, "Hash" to a few megabytes, and the timed
 // self-test is left out. A session ends at its first "quit" (one is added when it has none);
 // then every search must have finished and every "go" must have been answered by exactly one
 // "bestmove".
@@ -15,10 +15,8 @@
 #include <string_view>
 
 #include "board/tables.h"
-#include "uci/line_output.h"
-#include "uci/search_agent.h"
+#include "uci/engine.h"
 #include "uci/string_util.h"
-#include "uci/uci.h"
 
 namespace {
 
@@ -30,6 +28,7 @@ constexpr int MAX_PERFT_DEPTH = 2;
 constexpr int MAX_HASH_MB = 4;
 
 std::atomic<int> bestMoves{0};
+Engine* engine = nullptr;
 
 void countBestMoves(std::string_view line) {
     if (line.substr(0, 9) == "bestmove ") bestMoves.fetch_add(1);
@@ -65,10 +64,9 @@ bool boundLine(std::string& line) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initTables();
-    setLineSink(countBestMoves);
-    registerOptions();
+    engine = new Engine(countBestMoves);
     std::istringstream setup("setoption name Hash value 1\nquit\n");
-    commandLoop(setup);
+    engine->uci.commandLoop(setup);
     return 0;
 }
 
@@ -89,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bestMoves.store(0);
     std::istringstream commands(session);
-    commandLoop(commands);
-    SearchAgent::getInstance()->finishSearches();
+    engine->uci.commandLoop(commands);
+    engine->agent.finishSearches();
     if (bestMoves.load() != goLines) {
         std::fprintf(stderr, "%d go lines were answered by %d best moves\n", goLines,
                      bestMoves.load());

@@ -102,7 +102,7 @@ std::vector<VariationLine> finalLines(const std::string& fen, int lines, int dep
                                       const std::vector<Move>& excluded = {}) {
     emptiedSearchTable();
     CapturedLines captured;
-    auto search = newSearchObject();
+    auto search = newSearchObject(captured.writer());
     search->multiPv = lines;
     search->excludedRootMoves = excluded;
     Board board = boardFromFen(fen);

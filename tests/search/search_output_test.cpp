@@ -64,6 +64,7 @@ TEST(SearchOutput, IterationLines) {
     search->nodes = 1200;
 
     CapturedLines captured;
+    search->services.writeLine = captured.writer();
     search->reportIteration(&line, best, 30, 2, 3, -20000, 20000);
     EXPECT_EQ(captured.all(),
               (Lines{"info depth 3",
@@ -93,6 +94,7 @@ TEST(SearchOutput, CurrentMoveAndBestMoveLines) {
     auto search = newSearchObject();
     const Board board = tessovar::test::boardFromFen("8/1P5k/8/8/8/8/8/K7 w - - 0 1");
     CapturedLines captured;
+    search->services.writeLine = captured.writer();
     search->reportCurrentMove(moveOf(board, "b7b8q"), 7);
 
     search->bestMove = emptyMove;

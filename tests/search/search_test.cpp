@@ -15,7 +15,6 @@
 #include "support/text.h"
 
 using namespace tessovar;
-using tessovar::test::agentWithSmallTable;
 using tessovar::test::boardFromFen;
 using tessovar::test::CapturedLines;
 using tessovar::test::emptiedSearchTable;
@@ -392,7 +391,7 @@ TEST(Search, FixedDepthSearchIsRepeatable) {
     const char* fen = "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3";
     auto run = [&] {
         CapturedLines captured;
-        const NodeCount nodes = searchToDepth(fen, 6).nodes;
+        const NodeCount nodes = searchToDepth(fen, 6, captured.writer()).nodes;
         std::vector<std::string> lines;
         for (const std::string& line : captured.all()) lines.push_back(withoutClock(line));
         return std::make_pair(nodes, lines);

@@ -1,3 +1,5 @@
+// The transposition table: sizing, replacement, the fill estimate, and the agent's probe and
+// store with mate scores relative to the node.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include "support/search.h"
 
 using namespace tessovar;
-using tessovar::test::agentWithSmallTable;
+using tessovar::test::engineWithSmallTable;
 
 namespace {
 
@@ -112,7 +114,8 @@ TEST(TranspositionTable, FillEstimateGrowsWithReplacements) {
 }
 
 TEST(TranspositionTable, KeysEqualInTheirUpperHalfShareAnEntry) {
-    SearchAgent* agent = agentWithSmallTable();
+    const auto engine = engineWithSmallTable();
+    SearchAgent* agent = &engine->agent;
     Move none = emptyMove;
     agent->hashPut(KEY, 77, 3, 0, SearchAgent::EXACT, none);
     HashData out;
@@ -123,7 +126,8 @@ TEST(TranspositionTable, KeysEqualInTheirUpperHalfShareAnEntry) {
 }
 
 TEST(TranspositionTable, StoreWithoutMoveKeepsTheOldMove) {
-    SearchAgent* agent = agentWithSmallTable();
+    const auto engine = engineWithSmallTable();
+    SearchAgent* agent = &engine->agent;
     Move best{G1, F3, EMPTY, 123, QUIET};
     agent->hashPut(KEY, 10, 3, 0, SearchAgent::LOWER_BOUND, best);
     agent->hashPut(KEY, 20, 4, 0, SearchAgent::UPPER_BOUND, emptyMove);
@@ -162,7 +166,8 @@ TEST(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
         {-19990, 5, -19995, 5, -19990}, {19899, 5, 19899, 3, 19899}, {-19899, 5, -19899, 3, -19899},
         {19900, 5, 19905, 3, 19902},    {250, 9, 250, 1, 250},
     };
-    SearchAgent* agent = agentWithSmallTable();
+    const auto engine = engineWithSmallTable();
+    SearchAgent* agent = &engine->agent;
     for (const Case& c : cases) {
         Move none = emptyMove;
         agent->hashPut(KEY, c.value, 2, c.storePly, SearchAgent::EXACT, none);
@@ -174,8 +179,8 @@ TEST(TranspositionTable, MateScoresAreStoredRelativeToTheNode) {
 }
 
 TEST(TranspositionTable, WeightIsDepthPlusAHundredGenerationsInSixteenBits) {
-    SearchAgent* agent = agentWithSmallTable();
-    const std::uint16_t generation = agent->searchGeneration;
+    const auto engine = engineWithSmallTable();
+    SearchAgent* agent = &engine->agent;
     Move none = emptyMove;
     agent->searchGeneration = 7;
     agent->hashPut(KEY, 0, 4, 0, SearchAgent::EXACT, none);
@@ -183,11 +188,11 @@ TEST(TranspositionTable, WeightIsDepthPlusAHundredGenerationsInSixteenBits) {
     agent->searchGeneration = 400;
     agent->hashPut(KEY, 0, -1, 0, SearchAgent::EXACT, none);
     EXPECT_EQ(storedEntry(agent, KEY)->weight, static_cast<std::int16_t>(39999 - 65536));
-    agent->searchGeneration = generation;
 }
 
 TEST(TranspositionTable, ClearEmptiesEverySlot) {
-    SearchAgent* agent = agentWithSmallTable();
+    const auto engine = engineWithSmallTable();
+    SearchAgent* agent = &engine->agent;
     std::vector<Key> keys;
     for (Key k = 1; k <= 200; ++k) {
         keys.push_back(k * 0x9e3779b97f4a7c15ULL);

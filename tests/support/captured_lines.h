@@ -1,21 +1,29 @@
+// A line writer that keeps every line, for tests that read what an engine or a search wrote.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "search/search_services.h"
+
 namespace tessovar::test {
 
-// Collects the protocol lines this process writes, from the command loop and from search
-// threads alike, for as long as it lives. Only one may exist at a time.
+// Collects the lines written through its writer, from the command loop and from search threads
+// alike, for as long as it lives; whatever writes through it must not outlive it.
 class CapturedLines {
   public:
-    CapturedLines();
+    CapturedLines() = default;
     CapturedLines(const CapturedLines&) = delete;
     CapturedLines& operator=(const CapturedLines&) = delete;
-    ~CapturedLines();
+
+    LineWriter writer() {
+        return [this](std::string_view line) { keep(line); };
+    }
 
     std::vector<std::string> all() const;
     std::size_t count(std::string_view prefix) const;
@@ -27,6 +35,14 @@ class CapturedLines {
         return waitForCount(prefix, 1, timeout);
     }
     void clear();
+
+  private:
+    void keep(std::string_view line);
+    std::size_t countLocked(std::string_view prefix) const;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable written;
+    std::vector<std::string> lines;
 };
 
 }  // namespace tessovar::test

@@ -1,3 +1,5 @@
+// Helpers of the search tests: moves from text, a search object of the tests' own, and small
+// engines that search a position synchronously.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +15,7 @@
 #include "search/simple_pv_search.h"
 #include "search/time_manager.h"
 #include "support/captured_lines.h"
-#include "uci/line_output.h"
-#include "uci/search_agent.h"
+#include "uci/engine.h"
 
 namespace tessovar::test {
 
@@ -40,12 +41,17 @@ inline HashTable& searchTable() {
     return table;
 }
 
+// A line writer that keeps nothing.
+inline LineWriter discardLines() {
+    return [](std::string_view) {};
+}
+
 // What the agent would hand a search: here the tests' table, a stop request that never
-// comes and the protocol output (which a CapturedLines diverts).
-inline SearchServices testServices() {
+// comes and the given line writer.
+inline SearchServices testServices(LineWriter out = discardLines()) {
     static const StopSignal neverStopped;
     return SearchServices{TableAccess(&searchTable(), 1), &neverStopped,
-                          std::numeric_limits<std::uint32_t>::max(), writeLine};
+                          std::numeric_limits<std::uint32_t>::max(), std::move(out)};
 }
 
 // The limits of "go depth N".
@@ -65,9 +71,9 @@ inline const TimeManager& clocklessTime() {
 
 // The search object is large (its evaluator alone is over 100 KB): keep it off the stack.
 // It searches with the tests' table, is never asked to stop and reads no clock.
-inline std::unique_ptr<SimplePVSearch> newSearchObject() {
+inline std::unique_ptr<SimplePVSearch> newSearchObject(LineWriter out = discardLines()) {
     auto s = std::make_unique<SimplePVSearch>();
-    s->services = testServices();
+    s->services = testServices(std::move(out));
     s->timeManager = &clocklessTime();
     return s;
 }
@@ -79,29 +85,23 @@ inline TableAccess emptiedSearchTable() {
     return testServices().table;
 }
 
-// The agent with a small, empty table, so that tests neither pay for clearing the default
-// 128 MB nor see entries of an earlier test.
-inline SearchAgent* agentWithSmallTable(std::uint64_t megabytes = 1) {
-    SearchAgent* agent = SearchAgent::getInstance();
-    if (agent->hashSize != megabytes || !agent->hashTable) {
-        agent->hashSize = megabytes;
-        agent->resizeHashTable();
-    }
-    agent->hashTable->clear();
-    agent->hashTable->replacementCount = 0;
-    return agent;
+// A fresh engine with a small table, so that tests do not pay for clearing the default 128 MB.
+inline std::unique_ptr<Engine> engineWithSmallTable(LineWriter out = discardLines(),
+                                                    std::uint64_t megabytes = 1) {
+    auto engine = std::make_unique<Engine>(std::move(out));
+    engine->agent.hashSize = megabytes;
+    engine->agent.resizeHashTable();
+    return engine;
 }
 
-// Runs a fixed-depth search of the agent on a position, synchronously; its lines are
-// captured by the caller's CapturedLines if there is one.
-inline SimplePVSearch& searchToDepth(const std::string& fen, int depth) {
-    SearchAgent* agent = agentWithSmallTable();
-    agent->newGame();
-    agent->setFenPosition(fen);
-    agent->limits.searchMode = FIXED_DEPTH;
-    agent->limits.depth = depth;
-    agent->searchNow();
-    return engineSearchObject();
+// A fixed-depth search of a position on a fresh engine, synchronously; its lines go to `out`.
+inline SearchResult searchToDepth(const std::string& fen, int depth,
+                                  LineWriter out = discardLines()) {
+    const auto engine = engineWithSmallTable(std::move(out));
+    SearchAgent& agent = engine->agent;
+    agent.setFenPosition(fen);
+    agent.limits = fixedDepth(depth);
+    return agent.searchNow();
 }
 
 }  // namespace tessovar::test

@@ -1,39 +1,30 @@
+// A fresh engine for each protocol test, and one turn of its command loop.
 #include "support/uci_session.h"
 
-#include <iostream>
 #include <sstream>
 
-#include "uci/search_agent.h"
-#include "uci/uci.h"
+#include "uci/classic_searcher.h"
 
 namespace tessovar::test {
 
-void execute(const std::string& line) {
+void execute(Uci& uci, const std::string& line) {
     std::istringstream in(line + "\n");
-    Uci* uci = Uci::getInstance();
-    uci->setInput(in);
-    uci->readCommand();
-    uci->executeCommand();
-    uci->setInput(std::cin);
+    uci.readCommand(in);
+    uci.executeCommand();
+}
+
+std::unique_ptr<Searcher> classicSearcher() {
+    return std::make_unique<ClassicSearcher>();
 }
 
 void UciSession::SetUp() {
-    SearchAgent* agent = SearchAgent::getInstance();
-    agent->finishSearches();
-    Uci::getInstance()->deleteOptions();
-    registerOptions();
-    if (agent->hashSize != 128 || !agent->hashTable) {
-        agent->hashSize = 128;
-        agent->createHashTable();
-    }
-    agent->board.chess960 = false;
-    agent->newGame();
-    agent->multiPv = 1;
-    captured.clear();
+    engine = std::make_unique<Engine>(captured.writer(), searcher());
+    agent = &engine->agent;
+    uci = &engine->uci;
 }
 
 void UciSession::TearDown() {
-    SearchAgent::getInstance()->finishSearches();
+    engine.reset();
 }
 
 }  // namespace tessovar::test

@@ -30,9 +30,7 @@
 #include "support/board.h"
 #include "support/engine_process.h"
 #include "support/legal_moves.h"
-#include "uci/line_output.h"
-#include "uci/search_agent.h"
-#include "uci/uci.h"
+#include "uci/engine.h"
 
 using namespace tessovar;
 using namespace std::chrono_literals;
@@ -114,14 +112,14 @@ class Output {
 // standard input: commands arrive one by one while searches run.
 class CommandLoopThread {
   public:
-    CommandLoopThread() {
+    explicit CommandLoopThread(Uci& uci) {
         int fds[2];
         if (::pipe(fds) != 0) std::abort();
         writeEnd = fds[1];
         buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fds[0], std::ios::in);
         input = std::make_unique<std::istream>(buffer.get());
-        loop = std::thread([this] {
-            commandLoop(*input);
+        loop = std::thread([this, &uci] {
+            uci.commandLoop(*input);
             finished.store(true);
         });
     }
@@ -181,18 +179,15 @@ class Storm {
   public:
     explicit Storm(Ender kind) : kind(kind), random(stormSeed() + static_cast<int>(kind)) {
         initTables();
-        static const bool optionsReady = (registerOptions(), true);
-        (void)optionsReady;
         Output::instance().reset();
-        setLineSink(Output::sink);
-        loop = std::make_unique<CommandLoopThread>();
+        engine = std::make_unique<Engine>(Output::sink);
+        loop = std::make_unique<CommandLoopThread>(engine->uci);
         loop->send("setoption name Hash value 1");
     }
 
     ~Storm() {
         loop.reset();
-        SearchAgent::getInstance()->finishSearches();
-        setLineSink(nullptr);
+        engine.reset();
     }
 
     void run(int rounds) {
@@ -328,7 +323,7 @@ class Storm {
             // The loop has returned without waiting for the search; the next round starts a
             // new one, as a new process would.
             EXPECT_TRUE(loop->ended(1s)) << "round " << round;
-            loop = std::make_unique<CommandLoopThread>();
+            loop = std::make_unique<CommandLoopThread>(engine->uci);
         }
     }
 
@@ -340,6 +335,7 @@ class Storm {
 
     Ender kind;
     std::mt19937 random;
+    std::unique_ptr<Engine> engine;
     std::unique_ptr<CommandLoopThread> loop;
     int goCount = 0;
     int readyOkCount = 0;

@@ -26,7 +26,6 @@ using namespace tessovar;
 using namespace std::chrono_literals;
 using tessovar::test::CapturedLines;
 using tessovar::test::EngineProcess;
-using tessovar::test::execute;
 
 namespace {
 
@@ -283,18 +282,15 @@ TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedFo
 
 // In-process, so that a thread sanitizer sees the command loop's thread (the test's) and the
 // search threads share the agent.
-class ConcurrencyAgent : public tessovar::test::UciSession {
-  protected:
-    SearchAgent* agent = SearchAgent::getInstance();
-};
+using ConcurrencyAgent = tessovar::test::UciSession;
 
 // A command that must return although a search runs; a deadlock fails the test instead of
 // hanging the suite.
-void executeWithin(const std::string& line, std::chrono::seconds limit) {
+void executeWithin(Uci& uci, const std::string& line, std::chrono::seconds limit) {
     std::promise<void> done;
     std::future<void> returned = done.get_future();
     std::thread runner([&] {
-        execute(line);
+        tessovar::test::execute(uci, line);
         done.set_value();
     });
     if (returned.wait_for(limit) != std::future_status::ready) {
@@ -368,7 +364,7 @@ TEST_F(ConcurrencyAgent, CommandsDuringASearchEitherLeaveItAloneOrEndItFirst) {
         captured.clear();
         execute("go infinite");
         ASSERT_TRUE(captured.waitFor("info depth 2"));
-        executeWithin(c.line, 20s);
+        executeWithin(*uci, c.line, 20s);
         EXPECT_EQ(captured.count("bestmove "), c.endsTheSearch ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(captured.count(c.answer), 1u);
@@ -395,7 +391,7 @@ TEST_F(ConcurrencyAgent, AScriptThroughTheCommandLoop) {
         "go infinite\n"
         "quit\n"
         "go depth 1\n");
-    commandLoop(script);
+    uci->commandLoop(script);
     agent->finishSearches();
     EXPECT_EQ(captured.count("bestmove "), 6u);
     EXPECT_EQ(captured.count("readyok"), 1u);
@@ -424,7 +420,10 @@ TEST(ConcurrencyThreadStartDeathTest, WithoutAThreadTheSearchRunsOnTheCommandLoo
         {
             alarm(10);  // a deadlock ends the child with a signal
             CapturedLines captured;
-            registerOptions();
+            Engine engine(captured.writer());
+            auto execute = [&](const std::string& line) {
+                tessovar::test::execute(engine.uci, line);
+            };
             execute(BARE_KINGS);
             execute("go infinite");
             if (!captured.waitFor("info depth 80", 5s)) std::_Exit(2);

@@ -9,15 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "search/strength_limit.h"
 #include "support/engine_process.h"
 #include "support/uci_session.h"
-#include "uci/search_agent.h"
-#include "uci/uci.h"
+#include "uci/engine.h"
 #include "uci/uci_option.h"
 
 using namespace tessovar;
 using tessovar::test::EngineProcess;
-using tessovar::test::execute;
 
 namespace {
 
@@ -29,16 +28,17 @@ TEST(OptionListing, EachTypeHasItsLineAndShowsTheDefaultNotTheValue) {
         const char* expected;
     };
     const Case cases[] = {
-        {UciOption("Book", STRING, "mine.bin", "book.bin"),
+        {UciOption{"Book", STRING, "mine.bin", "book.bin", 0, 0, ""},
          "option name Book type string default book.bin"},
-        {UciOption("Hash", SPIN, "64", "128", 1, 4096, ""),
+        {UciOption{"Hash", SPIN, "64", "128", 1, 4096, ""},
          "option name Hash type spin default 128 min 1 max 4096"},
-        {UciOption("Contempt", SPIN, "0", "-10", -100, 100, ""),
+        {UciOption{"Contempt", SPIN, "0", "-10", -100, 100, ""},
          "option name Contempt type spin default -10 min -100 max 100"},
-        {UciOption("Style", COMBO, "Risky", "Normal", 0, 0, "var Solid var Normal var Risky"),
+        {UciOption{"Style", COMBO, "Risky", "Normal", 0, 0, "var Solid var Normal var Risky"},
          "option name Style type combo default Normal  var Solid var Normal var Risky"},
-        {UciOption("Ponder", CHECK, "false", "true"), "option name Ponder type check default true"},
-        {UciOption("Clear Hash", BUTTON, "", ""), "option name Clear Hash type button "},
+        {UciOption{"Ponder", CHECK, "false", "true", 0, 0, ""},
+         "option name Ponder type check default true"},
+        {UciOption{"Clear Hash", BUTTON, "", "", 0, 0, ""}, "option name Clear Hash type button "},
     };
     for (const Case& c : cases) EXPECT_EQ(c.option.toUciString(), c.expected);
 }
@@ -55,11 +55,7 @@ TEST(OptionListing, ThreadsDefaultsToTheProcessorsOnlineButAtMostEight) {
               lines.end());
 }
 
-class SetOption : public tessovar::test::UciSession {
-  protected:
-    SearchAgent* agent = SearchAgent::getInstance();
-    Uci* uci = Uci::getInstance();
-};
+using SetOption = tessovar::test::UciSession;
 
 TEST_F(SetOption, HashRebuildsTheTableAtTheNewSizeWhileTheListingKeepsTheDefault) {
     agent->searchGeneration = 9;
@@ -69,7 +65,7 @@ TEST_F(SetOption, HashRebuildsTheTableAtTheNewSizeWhileTheListingKeepsTheDefault
     EXPECT_EQ(agent->hashTable->megabytes, 64u);
     EXPECT_EQ(agent->hashTable->bucketCount, 64 * BUCKETS_PER_MEGABYTE);
     EXPECT_EQ(agent->searchGeneration, 9);
-    EXPECT_EQ(uci->getOption("Hash").getValue(), "64");
+    EXPECT_EQ(uci->getOption("Hash").value, "64");
 
     execute("uci");
     const auto lines = captured.all();
@@ -99,7 +95,7 @@ TEST_F(SetOption, HashValuesAreTakenAsTheyComeExceptThatTheSmallestTableIsOneMeg
     };
     for (const Case& c : cases) {
         execute(c.line);
-        EXPECT_EQ(uci->getOption("Hash").getValue(), c.storedValue) << c.line;
+        EXPECT_EQ(uci->getOption("Hash").value, c.storedValue) << c.line;
         EXPECT_EQ(agent->hashSize, c.hashSize) << c.line;
         ASSERT_TRUE(agent->hashTable) << c.line;
         EXPECT_EQ(agent->hashTable->bucketCount, c.buckets) << c.line;
@@ -111,7 +107,7 @@ TEST_F(SetOption, ThreadsChangesOnlyItsOwnValue) {
     const auto* table = agent->hashTable.get();
     agent->searchGeneration = 4;
     execute("setoption name Threads value 4");
-    EXPECT_EQ(uci->getOption("Threads").getValue(), "4");
+    EXPECT_EQ(uci->getOption("Threads").value, "4");
     EXPECT_EQ(agent->hashTable.get(), table);
     EXPECT_EQ(agent->hashSize, 128u);
     EXPECT_EQ(agent->searchGeneration, 4);
@@ -141,32 +137,33 @@ TEST_F(SetOption, ClearHashEmptiesTheTableAndResetsTheGeneration) {
 TEST_F(SetOption, PonderAndUnknownNamesTouchNothingInTheAgent) {
     const auto* table = agent->hashTable.get();
     execute("setoption name Ponder value false");
-    EXPECT_EQ(uci->getOption("Ponder").getValue(), "false");
+    EXPECT_EQ(uci->getOption("Ponder").value, "false");
     EXPECT_EQ(uci->getOption("Ponder").toUciString(), "option name Ponder type check default true");
 
     for (const char* line : {"setoption name hash value 64", "setoption name Nonsense value 3",
                              "setoption", "setoption name"}) {
         execute(line);
     }
-    EXPECT_EQ(uci->getOption("Hash").getValue(), "128");
+    EXPECT_EQ(uci->getOption("Hash").value, "128");
     EXPECT_EQ(agent->hashSize, 128u);
     EXPECT_EQ(agent->hashTable.get(), table);
     EXPECT_TRUE(captured.all().empty());
 }
 
-TEST(AgentCreation, TheFirstAgentHasA128MegabyteTable) {
-    // In a process of its own, so that no other test has resized the table before.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            SearchAgent* agent = SearchAgent::getInstance();
-            const bool ok = agent->hashSize == 128 && agent->hashTable &&
-                            agent->hashTable->bucketCount == 2097152 &&
-                            agent->hashTable->name == "DefaultHashTable" &&
-                            agent->searchGeneration == 1;
-            std::_Exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+TEST(EngineCreation, ANewEngineHasA128MegabyteTableAndEveryOptionAtItsDefault) {
+    const Engine engine([](std::string_view) {});
+    const SearchAgent& agent = engine.agent;
+    EXPECT_EQ(agent.hashSize, 128u);
+    ASSERT_TRUE(agent.hashTable);
+    EXPECT_EQ(agent.hashTable->bucketCount, 2097152u);
+    EXPECT_EQ(agent.hashTable->name, "DefaultHashTable");
+    EXPECT_EQ(agent.searchGeneration, 1);
+    EXPECT_EQ(agent.multiPv, 1);
+    EXPECT_FALSE(agent.board.chess960);
+    EXPECT_EQ(agent.playing.moveOverhead, 0);
+    EXPECT_FALSE(agent.playing.limitStrength);
+    EXPECT_EQ(agent.playing.elo, FULL_STRENGTH_ELO);
+    for (const UciOption& option : engine.uci.options) EXPECT_EQ(option.value, option.defaultValue);
 }
 
 TEST(HashAllocation, ATableThatCannotBeHadEndsTheProgramWithStatusOne) {

@@ -25,7 +25,6 @@ void PrintTo(const SearchLimits& l, std::ostream* out) {
 
 using namespace tessovar;
 using tessovar::test::EngineProcess;
-using tessovar::test::execute;
 
 namespace {
 
@@ -39,10 +38,7 @@ Key keyOf(const char* fen) {
     return board.getKey();
 }
 
-class PositionCommand : public tessovar::test::UciSession {
-  protected:
-    SearchAgent* agent = SearchAgent::getInstance();
-};
+using PositionCommand = tessovar::test::UciSession;
 
 TEST_F(PositionCommand, SetsTheBoardFromEachFormOfTheLine) {
     struct Case {

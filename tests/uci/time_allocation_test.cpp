@@ -9,14 +9,12 @@
 #include "uci/search_agent.h"
 
 using namespace tessovar;
-using tessovar::test::execute;
 
 namespace {
 
 using AgentTimeAllocation = tessovar::test::UciSession;
 
 TEST_F(AgentTimeAllocation, TheSideToMoveReadsItsOwnClockOnly) {
-    SearchAgent* agent = SearchAgent::getInstance();
     agent->limits.searchMode = TIMED;
     agent->limits.whiteTime = 300000;
     agent->limits.whiteIncrement = 0;
@@ -34,7 +32,6 @@ TEST_F(AgentTimeAllocation, TheSideToMoveReadsItsOwnClockOnly) {
 using MoveOverheadOption = tessovar::test::UciSession;
 
 TEST_F(MoveOverheadOption, SetOptionReachesTheBudgetAndOutOfRangeValuesAreClamped) {
-    SearchAgent* agent = SearchAgent::getInstance();
     agent->limits.searchMode = TIMED;
     agent->limits.whiteTime = agent->limits.blackTime = 60000;
     agent->limits.whiteIncrement = agent->limits.blackIncrement = 1000;

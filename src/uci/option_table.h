@@ -1,0 +1,15 @@
+// Every option of the engine, in the order the "uci" listing announces them.
+#pragma once
+
+#include <vector>
+
+#include "uci/uci_option.h"
+
+namespace tessovar {
+
+// Name, type, default, range and what setting each does, with its value at the default. The
+// first four are the engine's own ("Hash", "Threads", "Ponder", "Clear Hash"); every option
+// beyond them comes after, and at its default leaves the engine as it is without it.
+std::vector<UciOption> optionTable();
+
+}  // namespace tessovar
