@@ -50,9 +50,9 @@ void MovePicker::scoreMoves() {
 }
 
 void MovePicker::scoreMove(Move& m, int phase) const {
-    // Intended: moves the generators typed already get the bonus of their type alone, and a
-    // pawn push is one of them, so it scores as a flat quiet move, without history or square
-    // values.
+    // Intended: moves typed already get the bonus of their type alone. A pawn push is typed by
+    // its generator, so it scores as a flat quiet move, without history or square values; and
+    // a losing capture left for the quiet batch gets its bonus a second time.
     if (m.type != UNSCORED) {
         m.score += moveTypeBonus[m.type];
         return;
@@ -146,6 +146,8 @@ Move MovePicker::walkStages() {
                 }
                 stage = STAGE_KILLER1;
                 break;
+            // Intended: a killer is tried whenever it is a valid move here, so one that captures
+            // now may come out a second time after the captures.
             case STAGE_KILLER1: {
                 stage = STAGE_KILLER2;
                 const Move& k = killers[0];

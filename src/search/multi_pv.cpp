@@ -1,10 +1,12 @@
+// The several-line search of one iteration, its lines' order and their report.
 #include "search/multi_pv.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "search/search_internal.h"
+#include "search/node_steps.h"
+#include "search/search_output.h"
 
 namespace tessovar {
 
@@ -79,7 +81,7 @@ int MultiPv::searchIteration(SimplePVSearch& search, Board& board, int depth, Pv
             unparkMoves(list, counts, total);
             return 0;
         }
-        pv.length = SimplePVSearch::playableLength(board, pv);
+        pv.length = playableLength(board, pv);
         line.pv = pv;
         line.score = score;
         line.window = w;
@@ -108,14 +110,14 @@ void MultiPv::sortLines(MoveList& list, NodeCount* counts) {
 }
 
 void MultiPv::report(const SimplePVSearch& search, int time, int hashfull, int depth) const {
-    search.services.writeLine(SimplePVSearch::depthText(depth));
+    search.services.writeLine(depthText(depth));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (line.pv.length == 0 || line.pv.moves[0].from == NONE) continue;
-        search.services.writeLine(search.variationText(line.pv, line.score, line.window, depth,
-                                                       time, static_cast<int>(i) + 1));
+        search.services.writeLine(variationText(line.pv, line.score, line.window, depth, time,
+                                                static_cast<int>(i) + 1, search.nodes));
     }
-    search.services.writeLine(search.nodesText(time, hashfull));
+    search.services.writeLine(nodesText(search.nodes, time, hashfull));
 }
 
 }  // namespace tessovar

@@ -1,3 +1,4 @@
+// Several principal variations: the best few root moves of each iteration, each with its line.
 #pragma once
 
 #include <array>
@@ -23,9 +24,6 @@ void leaveOutRootMoves(MoveList& list, const std::vector<Move>& moves);
 // from one iteration to the next, so k lines cost about k one-line searches.
 class MultiPv {
   public:
-    using PvLine = SimplePVSearch::PvLine;
-    using Window = SimplePVSearch::Window;
-
     // Sizes the records for a search whose root list holds `legalMoves` moves.
     void start(int requested, std::size_t legalMoves);
 

@@ -1,6 +1,8 @@
+// The move-path count through the search's move picker.
 #include <algorithm>
 #include <string>
 
+#include "search/move_picker.h"
 #include "search/simple_pv_search.h"
 
 namespace tessovar {

@@ -1,3 +1,4 @@
+// A weaker player's evaluation: material in full, the rest weighed and wavering.
 #pragma once
 
 #include <cstdint>

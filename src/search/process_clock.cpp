@@ -1,3 +1,4 @@
+// The processor-time reading of the process.
 #include "search/process_clock.h"
 
 #include <time.h>

@@ -1,3 +1,4 @@
+// The program's only clock: processor time used by the process.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
+// The principal-variation search: the full window, nothing pruned.
 #include <algorithm>
 
-#include "search/search_internal.h"
+#include "search/node_steps.h"
 
 namespace tessovar {
 
@@ -57,7 +58,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
         const bool first = legalCount == 1;
         int extension, reduction;
         const bool reduced = extendOrReduce(extension, reduction, board, m, depth, quietCount,
-                                            info.inCheck, givesCheck, first);
+                                            info.inCheck, givesCheck, first, memory);
         SearchInfo child{info.eval, givesCheck, first, m};
         const int newDepth = depth - 1 + extension;
         int s;
@@ -76,6 +77,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
             memory.updateKillers(board, m, ply);
             memory.updateHistory(board, m, depth);
             services.table.put(key, s, depth, ply, LOWER_BOUND, m);
+            // Intended: the node answers beta, although the table keeps the higher score.
             return b;
         }
         if (s > a) {

@@ -1,4 +1,5 @@
-#include "search/search_internal.h"
+// The quiescence search: captures, or evasions in check, from the stand-pat score.
+#include "search/node_steps.h"
 
 namespace tessovar {
 
@@ -45,6 +46,8 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
             return alpha;
     }
 
+    // Intended: in check as well, the static evaluation is the score to beat, although the side
+    // to move cannot stand pat there.
     int best = eval;
     const int alpha0 = alpha;
     Move nodeBestMove = emptyMove;
@@ -73,6 +76,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
         if (stopNow()) return 0;
         if (s >= beta) {
             services.table.put(key, s, storedDepth, ply, LOWER_BOUND, m);
+            // Intended: the node answers beta, although the table keeps the higher score.
             return beta;
         }
         if (s > best) {

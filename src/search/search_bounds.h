@@ -17,8 +17,8 @@ inline constexpr int MAX_PLY = 100;
 // a mate, which the table keeps relative to the node and the null move must not claim.
 inline constexpr int MATE_IN_MAX_PLY = MATE_SCORE - MAX_PLY;
 
-// The output shows every score beyond this bound as a mate. It lies further from the mate
-// score than any mate the ply limit allows; the lines have always been written this way.
+// The output shows every score beyond this bound as a mate. Intended: it lies further from the
+// mate score than any mate the ply limit allows.
 inline constexpr int MATE_TEXT_BOUND = MATE_SCORE - 3 * MAX_PLY;
 
 }  // namespace tessovar

@@ -1,11 +1,14 @@
+// The text of the search's lines, and the search's reports of an iteration, of the move it is
+// on and of its best move.
+#include "search/search_output.h"
+
 #include <algorithm>
-#include <string>
 
 #include "search/simple_pv_search.h"
 
 namespace tessovar {
 
-std::string SimplePVSearch::scoreText(int value, int alpha, int beta) {
+std::string scoreText(int value, int alpha, int beta) {
     std::string text;
     if (value > MATE_TEXT_BOUND)
         text = "mate " + std::to_string((MATE_SCORE - value + 1) / 2);
@@ -22,17 +25,17 @@ std::string SimplePVSearch::scoreText(int value, int alpha, int beta) {
 
 // The rate over the milliseconds that actually elapsed: whole seconds would report the node
 // count itself for every search shorter than a second, and overstate longer ones by up to half.
-std::uint64_t SimplePVSearch::nodesPerSecond(NodeCount count, std::int64_t timeMs) {
+std::uint64_t nodesPerSecond(NodeCount count, std::int64_t timeMs) {
     const auto ms = static_cast<std::uint64_t>(std::max<std::int64_t>(timeMs, 1));
     return static_cast<std::uint64_t>(count) * 1000 / ms;
 }
 
-std::string SimplePVSearch::depthText(int depth) {
+std::string depthText(int depth) {
     return "info depth " + std::to_string(depth);
 }
 
-std::string SimplePVSearch::variationText(const PvLine& line, int score, Window window, int depth,
-                                          int time, int rank) const {
+std::string variationText(const PvLine& line, int score, Window window, int depth, int time,
+                          int rank, NodeCount nodes) {
     std::string text = depthText(depth);
     if (rank > 0) text += " multipv " + std::to_string(rank);
     text += " score " + scoreText(score, window.alpha, window.beta) + " time " +
@@ -45,7 +48,7 @@ std::string SimplePVSearch::variationText(const PvLine& line, int score, Window 
     return text;
 }
 
-std::string SimplePVSearch::nodesText(int time, int hashfull) const {
+std::string nodesText(NodeCount nodes, int time, int hashfull) {
     return "info nodes " + std::to_string(nodes) + " time " + std::to_string(time) + " nps " +
            std::to_string(nodesPerSecond(nodes, time)) + " hashfull " + std::to_string(hashfull);
 }
@@ -54,8 +57,8 @@ void SimplePVSearch::reportIteration(const PvLine* line, const Move& best, int t
                                      int depth, int alpha, int beta) const {
     if (best.from == NONE || line->moves[0].from == NONE) return;
     services.writeLine(depthText(depth));
-    services.writeLine(variationText(*line, best.score, {alpha, beta}, depth, time, 0));
-    services.writeLine(nodesText(time, hashfull));
+    services.writeLine(variationText(*line, best.score, {alpha, beta}, depth, time, 0, nodes));
+    services.writeLine(nodesText(nodes, time, hashfull));
 }
 
 void SimplePVSearch::reportCurrentMove(const Move& move, int number) const {

@@ -1,10 +1,11 @@
-#include <algorithm>
+// The principal-variation line's update and its check against the position.
+#include "search/search_records.h"
 
-#include "search/simple_pv_search.h"
+#include <algorithm>
 
 namespace tessovar {
 
-void SimplePVSearch::updatePv(PvLine* line, const PvLine* childLine, const Move& move) {
+void updatePv(PvLine* line, const PvLine* childLine, const Move& move) {
     // A child line can be left over from an earlier sibling; the copy never runs past the
     // line's storage.
     const int length = std::clamp(childLine->length, 0, MAX_PLY);
@@ -13,12 +14,31 @@ void SimplePVSearch::updatePv(PvLine* line, const PvLine* childLine, const Move&
     line->length = length + 1;
 }
 
-bool SimplePVSearch::isPassedPawnPush(const Board& board, const Move& move) {
-    const Piece piece = board.squareToPiece[move.to];
-    if (pieceType[piece] != PAWN) return false;
-    const Bitboard others =
-        (board.pieceBitboards[WHITE_PAWN] | board.pieceBitboards[BLACK_PAWN]) & ~squareBit[move.to];
-    return (others & passedPawnMask[pieceColor[piece]][move.to]) == 0;
+int playableLength(Board& board, const PvLine& line) {
+    MoveBackup backups[MAX_PLY + 1];
+    int length = 0;
+    const int limit = std::clamp(line.length, 0, MAX_PLY + 1);
+    while (length < limit) {
+        const Move& m = line.moves[length];
+        if (!board.isMoveValid(m)) break;
+        // A pawn reaching the last rank must promote, and nothing else may.
+        const bool lastRank = pieceType[board.squareToPiece[m.from]] == PAWN &&
+                              (rankOf[m.to] == 0 || rankOf[m.to] == 7);
+        const bool promotes = m.promotionPiece >= 0 && m.promotionPiece < EMPTY;
+        if (lastRank != promotes ||
+            (promotes &&
+             (pieceColor[m.promotionPiece] != board.sideToMove ||
+              pieceType[m.promotionPiece] == PAWN || pieceType[m.promotionPiece] == KING)))
+            break;
+        board.makeMove(m, backups[length]);
+        if (board.isNotLegal()) {
+            board.unmakeMove(backups[length]);
+            break;
+        }
+        ++length;
+    }
+    for (int i = length - 1; i >= 0; --i) board.unmakeMove(backups[i]);
+    return length;
 }
 
 }  // namespace tessovar

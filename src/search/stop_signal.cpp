@@ -1,3 +1,4 @@
+// The stop request's ticket and the waits on it.
 #include "search/stop_signal.h"
 
 namespace tessovar {

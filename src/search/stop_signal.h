@@ -1,3 +1,4 @@
+// The stop request of the searches, by the ticket of each "go".
 #pragma once
 
 #include <atomic>

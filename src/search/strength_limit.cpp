@@ -1,3 +1,4 @@
+// The strength limit's parameters at each rating, from its calibration points.
 #include "search/strength_limit.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// How the engine plays below full strength: nodes, the weaker choice, judgement and the wait.
 #pragma once
 
 #include <cstdint>

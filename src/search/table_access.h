@@ -1,3 +1,4 @@
+// The search's way into the transposition table: the entry's payload, the probe and the store.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The table's sizing rule.
 #include "search/transposition_table.h"
 
 namespace tessovar {

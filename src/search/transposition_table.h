@@ -1,3 +1,4 @@
+// The transposition table: buckets of entries, replacement by weight, and the fill estimate.
 #pragma once
 
 #include <cmath>

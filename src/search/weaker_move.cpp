@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "search/search_internal.h"
+#include "search/node_steps.h"
 
 namespace tessovar {
 

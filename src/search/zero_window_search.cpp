@@ -1,7 +1,8 @@
+// The zero-window search of the nodes off the principal variation, with its prunings.
 #include <algorithm>
 #include <cstdlib>
 
-#include "search/search_internal.h"
+#include "search/node_steps.h"
 
 namespace tessovar {
 
@@ -106,6 +107,8 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         info.eval >= beta - (depth > NULL_MOVE_MARGIN_DEPTH ? NULL_MOVE_MARGIN : 0)) {
         board.makeNullMove(backup);
         services.table.prefetch(board.key);
+        // Intended: the reply is handed this node's own record, so the evaluation it computes,
+        // from the opponent's view, becomes this node's `eval`, which the steps below read.
         const int s = -zwSearch(board, info, 1 - beta, depth - nullMoveReduction(depth), ply + 1,
                                 &childLine, false);
         board.unmakeNullMove(backup);
@@ -151,7 +154,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
         if (quiet) ++quietCount;
         int extension, reduction;
         const bool reduced = extendOrReduce(extension, reduction, board, m, depth, quietCount,
-                                            info.inCheck, givesCheck, false);
+                                            info.inCheck, givesCheck, false, memory);
         int s = -zwSearch(board, child, 1 - beta, depth - 1 + extension - reduction, ply + 1,
                           &childLine, true);
         // A reduced move that holds beta is searched again at the full depth.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "search/search_output.h"
 #include "support/evaluation.h"
 #include "support/search.h"
 
@@ -37,8 +38,7 @@ TEST(SearchOutput, ScoreTexts) {
         {24, -10, 25, "cp 24"},
         {19999, -20000, 19999, "mate 1 lowerbound"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SimplePVSearch::scoreText(c.value, c.alpha, c.beta), c.text) << c.value;
+    for (const Case& c : cases) EXPECT_EQ(scoreText(c.value, c.alpha, c.beta), c.text) << c.value;
 }
 
 TEST(SearchOutput, NodesPerSecondIsTheRateOverTheElapsedMilliseconds) {
@@ -48,7 +48,7 @@ TEST(SearchOutput, NodesPerSecondIsTheRateOverTheElapsedMilliseconds) {
     };
     for (const Case c : {Case{0, 3000000}, Case{1, 3000000}, Case{999, 3003}, Case{1000, 3000},
                          Case{1001, 2997}, Case{1500, 2000}, Case{2500, 1200}, Case{3999, 750}})
-        EXPECT_EQ(SimplePVSearch::nodesPerSecond(3000, c.ms), c.nps) << c.ms;
+        EXPECT_EQ(nodesPerSecond(3000, c.ms), c.nps) << c.ms;
 }
 
 TEST(SearchOutput, IterationLines) {

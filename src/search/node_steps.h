@@ -1,8 +1,12 @@
+// The steps every node search takes: a legal move made, the static evaluation it stands on,
+// the table move, and what the node searches include besides.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "search/extensions.h"
+#include "search/move_picker.h"
 #include "search/positional_judgement.h"
 #include "search/simple_pv_search.h"
 
