@@ -1,3 +1,4 @@
+// Castling permission, the validity of a stored move, and the draw rules.
 #include "board/board.h"
 
 namespace tessovar {

@@ -1,3 +1,4 @@
+// The square-proximity table, filled at start-up.
 #include "board/bitboard.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Square sets: the bit helpers and the constant per-square masks.
 #pragma once
 
 #include <array>

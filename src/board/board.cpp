@@ -1,3 +1,4 @@
+// The board's set-up: FEN text, coordinate move text, move lists played, and the diagram.
 #include "board/board.h"
 
 #include <algorithm>

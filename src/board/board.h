@@ -1,3 +1,4 @@
+// The board: pieces as square sets and per square, the side to move, rights, keys and history.
 #pragma once
 
 #include <string>

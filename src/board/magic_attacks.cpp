@@ -1,3 +1,4 @@
+// The magic multipliers of the sliding pieces and the building of their attack tables.
 #include "board/magic_attacks.h"
 
 #include <array>

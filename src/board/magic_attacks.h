@@ -1,3 +1,4 @@
+// Sliding-piece attacks by magic multiplication: the per-square records and the lookups.
 #pragma once
 
 #include <array>

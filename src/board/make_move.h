@@ -1,3 +1,4 @@
+// Making and unmaking moves and null moves, and the attack test they share with the search.
 #pragma once
 
 // Making and unmaking moves and the attack test, inline: they run at every node of every

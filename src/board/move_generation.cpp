@@ -1,3 +1,4 @@
+// The move generators: each piece kind's moves onto a set of squares, castling and evasions.
 #include "board/board.h"
 
 namespace tessovar {

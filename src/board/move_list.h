@@ -1,3 +1,4 @@
+// The move list the generators fill, and the iterator through which they reach it.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The Mersenne Twister and its fixed seed, from which the position keys are drawn.
 #include "board/random.h"
 
 namespace tessovar {

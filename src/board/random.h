@@ -1,3 +1,4 @@
+// The random-number generator of the position keys.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The building of every process-wide table, once, in order.
 #include "board/tables.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The start-up of the process-wide tables.
 #pragma once
 
 namespace tessovar {

@@ -1,3 +1,4 @@
+// The chess vocabulary: squares, colours, pieces, moves and their constant tables.
 #pragma once
 
 #include <cstdint>
@@ -99,8 +100,8 @@ struct Move {
     int score = 0;
     int type = UNSCORED;
 
-    // Ordering and the killer and hash tests compare squares only; the promotion piece
-    // deliberately takes no part.
+    // Intended: ordering and the killer and hash tests compare squares only; the promotion
+    // piece takes no part.
     constexpr bool sameSquares(const Move& other) const {
         return from == other.from && to == other.to;
     }

@@ -1,3 +1,4 @@
+// The position keys drawn at start-up, and a key computed from the board afresh.
 #include "board/zobrist.h"
 
 #include "board/board.h"

@@ -1,3 +1,4 @@
+// The Zobrist keys of pieces, side to move, en passant and castling rights.
 #pragma once
 
 #include "board/types.h"

@@ -1,3 +1,4 @@
+// The evaluation's steps its trace repeats: material and placement, bishop pair, cut-off, clamp.
 #pragma once
 
 // The steps of evaluate that the term trace repeats one by one. Kept inline here so that

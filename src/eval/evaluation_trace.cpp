@@ -1,3 +1,4 @@
+// The evaluation term by term, for the developer tool and the tests.
 #include "eval/evaluation_trace.h"
 
 #include "eval/evaluation_steps.h"

@@ -1,3 +1,4 @@
+// The terms of one evaluation, as the developer tool shows them.
 #pragma once
 
 #include "board/board.h"

@@ -1,3 +1,4 @@
+// The evaluator's interpolated piece-square table and the evaluation itself.
 #include "eval/evaluator.h"
 
 #include "eval/evaluation_steps.h"

@@ -1,3 +1,4 @@
+// The static evaluation of a position, and the exchange value of a capture.
 #pragma once
 
 #include <algorithm>

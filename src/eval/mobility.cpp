@@ -1,3 +1,4 @@
+// Piece activity and king safety: mobility, closeness to the enemy king and pressure on its zone.
 #include "board/bitboard.h"
 #include "board/magic_attacks.h"
 #include "eval/evaluator.h"

@@ -1,3 +1,4 @@
+// Pawn structure: doubled, isolated and unconnected pawns, passed pawns and the castling bonus.
 #include "board/bitboard.h"
 #include "eval/evaluator.h"
 

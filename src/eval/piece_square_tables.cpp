@@ -1,3 +1,4 @@
+// The opening and endgame piece-square tables, as diagrams seen from White's side.
 #include "eval/piece_square_tables.h"
 
 #include "board/types.h"

@@ -1,3 +1,4 @@
+// The two piece-square tables the evaluator interpolates between.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The exchange value of a capture: both sides take back with their least valuable piece.
 #include <algorithm>
 
 #include "board/bitboard.h"

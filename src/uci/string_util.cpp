@@ -1,3 +1,4 @@
+// The text helpers of the command handlers.
 #include "uci/string_util.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// StringUtil: cutting keys and numbers out of command lines.
 #pragma once
 
 #include <cstdint>

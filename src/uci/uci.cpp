@@ -14,6 +14,8 @@ namespace tessovar {
 
 namespace {
 
+// In the order of CommandType. Intended: the last is spelled "unknow"; it is also what every
+// word that matches none of the others reads as.
 constexpr const char* commandNames[13] = {
     "none", "quit", "uci",   "ucinewgame", "isready", "position", "setoption",
     "go",   "stop", "perft", "ponderhit",  "test",    "unknow"};
