@@ -24,6 +24,33 @@ inline bool SimplePVSearch::makeLegalMove(Board& board, const Move& move, MoveBa
     return true;
 }
 
+// The move loops check this invariant of the picker in debug builds.
+#ifndef NDEBUG
+#define TESSOVAR_CHECK_MOVE(m)                                                 \
+    do {                                                                       \
+        if ((m).from == NONE) {                                                \
+            std::fprintf(stderr, "assertion failed: %s\n", "move.from!=NONE"); \
+            std::abort();                                                      \
+        }                                                                      \
+    } while (false)
+#else
+#define TESSOVAR_CHECK_MOVE(m) ((void)0)
+#endif
+
+// The step of every node's move loop: the picker's next move that leaves the mover's king
+// safe, made on the board; false once the picker has none left. The quiescence form walks
+// the picker's shorter stages.
+template <bool QUIESCENCE>
+inline bool SimplePVSearch::makeNextLegalMove(MovePicker& picker, Board& board, Move& move,
+                                              MoveBackup& backup) {
+    for (;;) {
+        move = QUIESCENCE ? picker.nextQuiescenceMove() : picker.nextMove();
+        if (picker.done()) return false;
+        TESSOVAR_CHECK_MOVE(move);
+        if (makeLegalMove(board, move, backup)) return true;
+    }
+}
+
 // The static evaluation the search stands on; below 1350 its positional part is weighed by the
 // strength limit (strength_limit.h).
 inline int SimplePVSearch::staticEvaluation(const Board& board, int alpha, int beta) const {
@@ -41,18 +68,5 @@ inline bool hasPawnOnSeventh(const Board& board) {
 inline Move hashMoveOf(const HashData& data) {
     return Move{data.from, data.to, data.promotionPiece, 0, HASH_MOVE};
 }
-
-// The move loops check this invariant of the iterator in debug builds.
-#ifndef NDEBUG
-#define TESSOVAR_CHECK_MOVE(m)                                                 \
-    do {                                                                       \
-        if ((m).from == NONE) {                                                \
-            std::fprintf(stderr, "assertion failed: %s\n", "move.from!=NONE"); \
-            std::abort();                                                      \
-        }                                                                      \
-    } while (false)
-#else
-#define TESSOVAR_CHECK_MOVE(m) ((void)0)
-#endif
 
 }  // namespace tessovar

@@ -47,11 +47,7 @@ int SimplePVSearch::pvSearch(Board& board, SearchInfo& info, int alpha, int beta
     Move best = emptyMove;
     int legalCount = 0, quietCount = 0;
     MovePicker picker(board, hashMove, info.inCheck, memory, ply, evaluator);
-    for (;;) {
-        Move m = picker.nextMove();
-        if (picker.done()) break;
-        TESSOVAR_CHECK_MOVE(m);
-        if (!makeLegalMove(board, m, backup)) continue;
+    for (Move m; makeNextLegalMove<false>(picker, board, m, backup);) {
         ++legalCount;
         if (m.type == QUIET) ++quietCount;
         const bool givesCheck = board.isInCheck();

@@ -57,11 +57,7 @@ int SimplePVSearch::qSearch(Board& board, SearchInfo& info, int alpha, int beta,
     PvLine childLine;
     MoveBackup backup;
     MovePicker picker(board, hashMove, inCheck, memory, 0, evaluator);
-    for (;;) {
-        Move m = picker.nextQuiescenceMove();
-        if (picker.done()) break;
-        TESSOVAR_CHECK_MOVE(m);
-        if (!makeLegalMove(board, m, backup)) continue;
+    for (Move m; makeNextLegalMove<true>(picker, board, m, backup);) {
         ++legalCount;
         // Losing captures are skipped after the first ply, off the principal variation.
         if (!inCheck && !info.firstPvMove && depth < 0 && m.type == BAD_CAPTURE &&

@@ -19,6 +19,7 @@
 
 namespace tessovar {
 
+class MovePicker;
 class MultiPv;
 
 // Iterations the per-search records hold; deeper "go depth" requests stop at this depth,
@@ -78,6 +79,8 @@ class SimplePVSearch {
     // The steps every node takes (node_steps.h).
     int staticEvaluation(const Board& board, int alpha, int beta) const;
     bool makeLegalMove(Board& board, const Move& move, MoveBackup& backup);
+    template <bool QUIESCENCE>
+    bool makeNextLegalMove(MovePicker& picker, Board& board, Move& move, MoveBackup& backup);
     // The stop test: the strength limit's nodes, the request for this search's ticket and the
     // time manager's deadline.
     bool stopNow() const {

@@ -131,11 +131,7 @@ int SimplePVSearch::zwSearch(Board& board, SearchInfo& info, int beta, int depth
     int best = -MATE_SCORE;
     int legalCount = 0, quietCount = 0;
     MovePicker picker(board, hashMove, info.inCheck, memory, ply, evaluator);
-    for (;;) {
-        Move m = picker.nextMove();
-        if (picker.done()) break;
-        TESSOVAR_CHECK_MOVE(m);
-        if (!makeLegalMove(board, m, backup)) continue;
+    for (Move m; makeNextLegalMove<false>(picker, board, m, backup);) {
         ++legalCount;
         const bool givesCheck = board.isInCheck();
         SearchInfo child{info.eval, givesCheck, false, m};
