@@ -1,5 +1,4 @@
-// How deep each move of a node is searched: the check extension and the late-move reduction,
-// and the passed-pawn push that is never reduced nor pruned.
+// How deep each move is searched: check extension, late-move reduction, passed-pawn push.
 #pragma once
 
 #include "board/bitboard.h"

@@ -1,5 +1,4 @@
-// Iterative deepening: the legal root moves and their first scores, one iteration a ply deeper
-// after another within aspiration windows, the timed stops between iterations, and the answer.
+// Iterative deepening: root moves, aspiration windows, the timed stops and the answer.
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,5 +1,4 @@
-// The staged move picker of a search node: its moves in batches, best first, with their stages
-// and ordering scores.
+// The staged move picker of a search node: its stages, lists and ordering scores.
 #pragma once
 
 #include <cstddef>

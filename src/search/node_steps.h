@@ -1,5 +1,4 @@
-// The steps every node search takes: a legal move made, the static evaluation it stands on,
-// the table move, and what the node searches include besides.
+// The steps every node search takes: legal moves made, the evaluation, the table move.
 #pragma once
 
 #include <cstdio>

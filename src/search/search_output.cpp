@@ -1,5 +1,4 @@
-// The text of the search's lines, and the search's reports of an iteration, of the move it is
-// on and of its best move.
+// The text of the search's lines, and its reports of iterations, root moves and the best move.
 #include "search/search_output.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// The text of the search's protocol lines: the score, the node rate and the lines of an
-// iteration's report.
+// The text of the search's protocol lines: score, node rate, the iteration's report.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The search object: its state between and during searches, and the operations of the root,
-// the node searches and their reports, each defined in a file of its own.
+// The search object: its state, and the operations each defined in a file of its own.
 #pragma once
 
 #include <cstdint>

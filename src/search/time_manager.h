@@ -1,5 +1,4 @@
-// The time of one search: its budget from the limits and the mover's clock, its deadline and
-// stop test, its forecast of the next iteration, and how long its answer waits.
+// The time of one search: budget, deadline and stop test, forecast, and the answer's wait.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,4 @@
-// The engine object that the program's entry owns: the search agent with its board, table,
-// search thread and search, and the protocol front end with its options.
+// The engine object the program's entry owns: the search agent and the protocol front end.
 #pragma once
 
 #include <iosfwd>

@@ -1,5 +1,4 @@
-// The search agent: the game's position, the table, the limits of the next search, and the
-// search thread that runs each "go" on the engine's searcher.
+// The search agent: position, table, limits of the next search, and the search thread.
 #pragma once
 
 #include <atomic>

@@ -1,5 +1,4 @@
-// The one interface through which the agent runs a search: what a "go" hands it, what it gives
-// back, and what else it hears of.
+// The interface through which the agent runs a search: the request, the result, the calls.
 #pragma once
 
 #include <cstdint>
