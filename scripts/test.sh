@@ -27,9 +27,10 @@ need() {
 }
 # git for the formatting check's file list, make for CMake's builds; polyglot, stockfish,
 # gnuchess and python3 for the games through polyglot (tests/clients); dpkg-dev for the
-# Debian package (dpkg-shlibdeps works out its dependencies).
+# Debian package (dpkg-shlibdeps works out its dependencies); python3-torch for the network
+# trainer's small training run (tools/network).
 need cmake make git g++ g++-multilib googletest clang clang-format python3 polyglot stockfish \
-    gnuchess dpkg-dev
+    gnuchess dpkg-dev python3-torch
 # The sanitizer and libFuzzer runtimes come in a package per clang version: the one of the
 # clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
@@ -129,7 +130,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 step "fuzzing: each target for ${TESSOVAR_FUZZ_SECONDS:-60} s, all at once"
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
     -DTESSOVAR_FUZZ=ON -DTESSOVAR_TESTS=OFF >/dev/null
-targets=(fen_fuzzer move_list_fuzzer command_loop_fuzzer)
+targets=(fen_fuzzer move_list_fuzzer command_loop_fuzzer network_file_fuzzer)
 cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 mkdir -p build/fuzz/runs
 pids=()
