@@ -83,8 +83,12 @@ def quantised(model: Network, evaluation_scale: int) -> nf.Network:
                         ("output", model.output)):
         suffix = "bias" if name == "output" else "biases"
         net.parts[f"{name}_weights"] = ints(layer.weight, weight, -128, 127)
-        net.parts[f"{name}_{suffix}"] = ints(layer.bias, activation * weight, -nf.MAX_BIAS,
-                                             nf.MAX_BIAS)
+        biases = ints(layer.bias, activation * weight, -nf.MAX_BIAS, nf.MAX_BIAS)
+        if name != "output":
+            # The engine's shift rounds down; half a step more in the bias makes it round to
+            # the nearest, as the float network computes.
+            biases = [min(b + nf.WEIGHT_SCALE // 2, nf.MAX_BIAS) for b in biases]
+        net.parts[f"{name}_{suffix}"] = biases
     return net
 
 
@@ -144,6 +148,9 @@ def main():
     parser.add_argument("--threads", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--summary", help="a JSON file of the losses and times")
+    parser.add_argument("--checkpoint", help="where to save the float network at the end")
+    parser.add_argument("--initial", help="a checkpoint to start from (with --epochs 0: "
+                        "only export it)")
     args = parser.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -160,6 +167,8 @@ def main():
     print(f"{len(training)} positions to train on, {len(validation)} held out", flush=True)
 
     model = Network()
+    if args.initial:
+        model.load_state_dict(torch.load(args.initial))
     optimiser = torch.optim.Adam(model.parameters(), lr=args.lr)
     schedule = torch.optim.lr_scheduler.ExponentialLR(optimiser, gamma=args.lr_decay)
     losses = [dict(epoch=0, training=mean_loss(model, training, args),
@@ -179,6 +188,8 @@ def main():
               f"held out {losses[-1]['validation']:.6f}, {time.time() - started:.1f} s",
               flush=True)
 
+    if args.checkpoint:
+        torch.save(model.state_dict(), args.checkpoint)
     net = quantised(model, args.evaluation_scale)
     nf.write(args.out, net)
     # The file read back as the engine reads it, and the quantisation's cost in centipawns
