@@ -111,6 +111,15 @@ if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
     exit 1
 fi
 printf 'position startpos\nperft 4\nquit\n' | build/pgo/tessovar | grep -qx 'info Finished perft: 197281'
+# The network built into the optimised tool scores as the Release build's does.
+kiwipete="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+expected=$(build/release/tessovar-tool neteval "$kiwipete")
+optimised=$(build/pgo/tessovar-tool neteval "$kiwipete")
+echo "network score of Kiwipete: release $expected, optimised $optimised"
+if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
+    echo "the optimised build's network scores differently" >&2
+    exit 1
+fi
 
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
