@@ -14,7 +14,7 @@ void AccumulatorStack::reset(const Board& board) {
 
 const Accumulator& AccumulatorStack::current() {
     int first = top;
-    while (!entries[first].upToDate) --first;
+    while (first > 0 && !entries[first].upToDate) --first;
     for (int ply = first + 1; ply <= top; ++ply) {
         applyChange(net, kernels, entries[ply - 1].accumulator, entries[ply].change,
                     entries[ply].accumulator);

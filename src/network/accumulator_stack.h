@@ -22,7 +22,8 @@ class AccumulatorStack {
     // once, never while searching.
     explicit AccumulatorStack(const Network& net, const Kernels& kernels = bestKernels());
 
-    // Starts a line at this position (the root): its accumulator from scratch.
+    // Starts a line at this position (the root): its accumulator from scratch. Called before
+    // anything else.
     void reset(const Board& board);
     // Before board.makeMove(m): records the change the move makes.
     void push(const Board& before, const Move& m) { pushChange(moveFeatures(before, m)); }

@@ -76,9 +76,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (i + 1 >= argc)
-            refuse(flag == "--output" || flag.rfind("--", 0) == 0
-                       ? flag + " needs a value (--help lists the options)"
-                       : "unknown argument " + flag);
+            refuse(flag.rfind("--", 0) == 0 ? flag + " needs a value (--help lists the options)"
+                                            : "unknown argument " + flag);
         const char* value = argv[++i];
         AdjudicationRules& a = settings.game.adjudication;
         auto small = [&](std::uint64_t low, std::uint64_t high) {

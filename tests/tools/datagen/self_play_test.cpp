@@ -16,6 +16,8 @@
 using namespace tessovar;
 using namespace tessovar::datagen;
 
+// The suite plays games on several threads: named so that the thread sanitizer's run of the
+// Concurrency tests takes it in.
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,7 +69,7 @@ std::string fileBytes(const std::string& path) {
 
 }  // namespace
 
-TEST(SelfPlay, TheSameGamesOnOneThreadAsOnThree) {
+TEST(ConcurrencySelfPlay, TheSameGamesOnOneThreadAsOnThree) {
     const DatagenSettings one = settingsFor("one", 6, 1);
     const DatagenSettings three = settingsFor("three", 6, 3);
     ASSERT_EQ(run(one), "");
@@ -82,7 +84,7 @@ TEST(SelfPlay, TheSameGamesOnOneThreadAsOnThree) {
 
 // A run stopped part-way, a torn tail and an unlogged game left behind, then resumed: the
 // file ends up with the same games as a run that was never interrupted.
-TEST(SelfPlay, AStoppedRunResumesToTheSameGames) {
+TEST(ConcurrencySelfPlay, AStoppedRunResumesToTheSameGames) {
     const DatagenSettings whole = settingsFor("whole", 8, 2);
     ASSERT_EQ(run(whole), "");
 
@@ -102,7 +104,7 @@ TEST(SelfPlay, AStoppedRunResumesToTheSameGames) {
     EXPECT_EQ(fileBytes(part.output).substr(0, firstBytes.size()), firstBytes);
 }
 
-TEST(SelfPlay, AStopGivesUpOnlyTheGamesUnderWay) {
+TEST(ConcurrencySelfPlay, AStopGivesUpOnlyTheGamesUnderWay) {
     const DatagenSettings whole = settingsFor("uninterrupted", 6, 3);
     ASSERT_EQ(run(whole), "");
 
@@ -133,7 +135,7 @@ TEST(SelfPlay, AStopGivesUpOnlyTheGamesUnderWay) {
     EXPECT_EQ(sortedRecords(stopped.output), sortedRecords(whole.output));
 }
 
-TEST(SelfPlay, RefusesToMixRunsOfOtherSettings) {
+TEST(ConcurrencySelfPlay, RefusesToMixRunsOfOtherSettings) {
     DatagenSettings s = settingsFor("mixed", 2, 1);
     ASSERT_EQ(run(s), "");
     s.seed = 43;
