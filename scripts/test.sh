@@ -27,9 +27,10 @@ need() {
 }
 # git for the formatting check's file list, make for CMake's builds; polyglot, stockfish,
 # gnuchess and python3 for the games through polyglot (tests/clients); dpkg-dev for the
-# Debian package (dpkg-shlibdeps works out its dependencies).
+# Debian package (dpkg-shlibdeps works out its dependencies); python3-torch for the network
+# trainer's small training run (tools/network).
 need cmake make git g++ g++-multilib googletest clang clang-format python3 polyglot stockfish \
-    gnuchess dpkg-dev
+    gnuchess dpkg-dev python3-torch
 # The sanitizer and libFuzzer runtimes come in a package per clang version: the one of the
 # clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
@@ -110,6 +111,15 @@ if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
     exit 1
 fi
 printf 'position startpos\nperft 4\nquit\n' | build/pgo/tessovar | grep -qx 'info Finished perft: 197281'
+# The network built into the optimised tool scores as the Release build's does.
+kiwipete="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+expected=$(build/release/tessovar-tool neteval "$kiwipete")
+optimised=$(build/pgo/tessovar-tool neteval "$kiwipete")
+echo "network score of Kiwipete: release $expected, optimised $optimised"
+if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
+    echo "the optimised build's network scores differently" >&2
+    exit 1
+fi
 
 step "address and undefined-behaviour sanitizers"
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
@@ -129,7 +139,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 step "fuzzing: each target for ${TESSOVAR_FUZZ_SECONDS:-60} s, all at once"
 CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSOVAR_WERROR=ON \
     -DTESSOVAR_FUZZ=ON -DTESSOVAR_TESTS=OFF >/dev/null
-targets=(fen_fuzzer move_list_fuzzer command_loop_fuzzer)
+targets=(fen_fuzzer move_list_fuzzer command_loop_fuzzer network_file_fuzzer)
 cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 mkdir -p build/fuzz/runs
 pids=()

@@ -10,6 +10,9 @@
 #include "board/zobrist.h"
 #include "eval/evaluation_trace.h"
 #include "eval/evaluator.h"
+#include "network/accumulator.h"
+#include "network/embedded_network.h"
+#include "network/kernels.h"
 #include "search/process_clock.h"
 #include "tools/input_checks.h"
 #include "tools/plain_perft.h"
@@ -33,6 +36,7 @@ const char* const USAGE =
     "       tessovar-tool [--chess960] perft FEN DEPTH [divide]\n"
     "       tessovar-tool [--chess960] eval FEN\n"
     "       tessovar-tool [--chess960] see FEN MOVE\n"
+    "       tessovar-tool [--chess960] neteval FEN [NETWORK_FILE]\n"
     "       tessovar-tool bench [DEPTH [HASH_MB]]\n"
     "A FEN is one argument: put it in quotes.\n"
     "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
@@ -120,6 +124,25 @@ int seeCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The network's score of the position (the embedded network's, or that of a file), from the
+// side to move's view, by a full refresh and the fastest arithmetic the processor runs.
+int netevalCommand(const std::vector<std::string>& args) {
+    const Board board = boardFrom(tool::fenArgument(args, 0, chess960Mode));
+    tool::noMoreArguments(args, 2);
+    network::LoadedNetwork file;
+    const network::Network* net = nullptr;
+    if (args.size() > 1) {
+        file = network::loadNetworkFile(args[1]);
+        if (!file) throw Refusal(file.error);
+        net = file.network.get();
+    } else {
+        if (!network::embeddedNetwork()) throw Refusal(network::embeddedNetwork().error);
+        net = network::embeddedNetwork().network.get();
+    }
+    std::printf("%d\n", network::evaluateBoard(*net, network::bestKernels(), board));
+    return 0;
+}
+
 // Fixed-depth searches of the benchmark positions. The node total is the search's fingerprint;
 // the search's own protocol lines are not shown.
 int benchCommand(const std::vector<std::string>& args) {
@@ -143,7 +166,8 @@ int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "eval") return evalCommand(args);
     if (command == "see") return seeCommand(args);
     if (command == "bench") return benchCommand(args);
-    throw Refusal("unknown command (key, perft, eval, see, bench; help lists them)");
+    if (command == "neteval") return netevalCommand(args);
+    throw Refusal("unknown command (key, perft, eval, see, bench, neteval; help lists them)");
 }
 
 }  // namespace
@@ -162,7 +186,7 @@ int main(int argc, char** argv) {
     initTables();
     try {
         if (argc <= first)
-            throw Refusal("no command (key, perft, eval, see, bench; help lists them)");
+            throw Refusal("no command (key, perft, eval, see, bench, neteval; help lists them)");
         return run(command, std::vector<std::string>(argv + first + 1, argv + argc));
     } catch (const Refusal& refusal) {
         std::fprintf(stderr, "tessovar-tool%s%s: %s\n", command.empty() ? "" : " ", command.c_str(),
