@@ -1,0 +1,53 @@
+// One evaluation of one position: the per-colour sums and, for the tuner, the trace.
+#pragma once
+
+#include "board/board.h"
+#include "modern_eval/evaluation.h"
+
+namespace tessovar::modern {
+
+// The square from its owner's side: White's squares as they are, Black's mirrored by rank.
+constexpr Square relativeSquare(Color c, Square s) {
+    return c == WHITE ? s : s ^ 56;
+}
+constexpr Rank relativeRank(Color c, Square s) {
+    return c == WHITE ? rankOfSquare(s) : 7 - rankOfSquare(s);
+}
+// The half-board table index of a square seen from its owner's side.
+constexpr int halfBoardIndex(Color c, Square s) {
+    const Square r = relativeSquare(c, s);
+    const File f = fileOfSquare(r);
+    return rankOfSquare(r) * 4 + (f < 4 ? f : 7 - f);
+}
+
+// The terms add through `add`, which names the weight once for both uses: a selector that
+// picks the weight from the weights and the counter from the trace. Without TRACE the counting
+// compiles away.
+template <bool TRACE>
+class EvaluationPass {
+  public:
+    EvaluationPass(const Board& position, const Weights& set, Trace* t = nullptr,
+                   TraceSummary* s = nullptr)
+        : board(position), weights(set), trace(t), summary(s) {}
+
+    template <typename Select>
+    void add(Color c, Select select, int n = 1) {
+        score[c] += select(weights) * n;
+        if constexpr (TRACE) (c == WHITE ? select(*trace).white : select(*trace).black) += n;
+    }
+    // A value outside the linear model (the tuner keeps it fixed).
+    void addNonLinear(Color c, Score s) {
+        score[c] += s;
+        if constexpr (TRACE) summary->nonLinear += c == WHITE ? s : -s;
+    }
+
+    void materialAndPlacement(Color c);
+
+    const Board& board;
+    const Weights& weights;
+    Trace* trace;
+    TraceSummary* summary;
+    Score score[2];
+};
+
+}  // namespace tessovar::modern

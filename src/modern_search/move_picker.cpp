@@ -1,0 +1,153 @@
+// The picker's stages, generation and ordering scores.
+#include "modern_search/move_picker.h"
+
+namespace tessovar::modern {
+
+namespace {
+
+// Most valuable victim first, least valuable attacker among equals.
+constexpr int victimOrder[7] = {1, 3, 3, 5, 9, 0, 0};
+
+Bitboard lastRank(Color side) {
+    return side == WHITE ? rankMask[7] : rankMask[0];
+}
+
+}  // namespace
+
+MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck, bool qs)
+    : board(position), ttMove(tableMove), quiescence(qs) {
+    afterTableMove = inCheck ? GENERATE_EVASIONS : GENERATE_CAPTURES;
+    // In quiescence outside check, only a tactical table move is worth trying.
+    if (qs && !inCheck && ttMove != NO_MOVE &&
+        !isCaptureMove(board, decodeMove(ttMove, board.sideToMove)) && !isPromotionCode(ttMove))
+        ttMove = NO_MOVE;
+    if (ttMove != NO_MOVE && !isPseudoLegal(board, ttMove)) ttMove = NO_MOVE;
+    stage = ttMove != NO_MOVE ? TABLE_MOVE : afterTableMove;
+}
+
+MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck)
+    : MovePicker(position, tableMove, inCheck, false) {}
+
+MovePicker MovePicker::forQuiescence(const Board& position, MoveCode tableMove, bool inCheck) {
+    return MovePicker(position, tableMove, inCheck, true);
+}
+
+int MovePicker::captureScore(const Move& m) const {
+    const Piece victim = board.squareToPiece[m.to];
+    const int victimValue = victim == EMPTY ? victimOrder[PAWN] : victimOrder[pieceType[victim]];
+    const int attacker = pieceType[board.squareToPiece[m.from]];
+    int score = victimValue * 16 - attacker;
+    if (m.promotionPiece != EMPTY)
+        score += pieceType[m.promotionPiece] == QUEEN ? victimOrder[QUEEN] * 16 : -1000;
+    return score;
+}
+
+void MovePicker::generateCaptures() {
+    const Color side = board.sideToMove;
+    const Bitboard enemies = board.colorBitboards[~side];
+    generated.list->clear();
+    board.generatePawnCaptures(generated, side, enemies);
+    board.generatePawnMoves(generated, side, ~board.occupied() & lastRank(side));
+    board.generateKnightMoves(generated, side, enemies);
+    board.generateBishopMoves(generated, side, enemies);
+    board.generateRookMoves(generated, side, enemies);
+    board.generateQueenMoves(generated, side, enemies);
+    board.generateKingMoves(generated, side, enemies);
+    MoveList& list = *generated.list;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size; ++i) {
+        const Move& m = list.moves[i];
+        // Quiescence looks at no under-promotion.
+        if (quiescence && m.promotionPiece != EMPTY && pieceType[m.promotionPiece] != QUEEN)
+            continue;
+        list.moves[kept] = m;
+        scores[kept++] = captureScore(m);
+    }
+    index = 0;
+    end = kept;
+}
+
+void MovePicker::generateQuiets() {
+    const Color side = board.sideToMove;
+    const Bitboard empty = ~board.occupied();
+    generated.list->clear();
+    board.generatePawnMoves(generated, side, empty & ~lastRank(side));
+    board.generateKnightMoves(generated, side, empty);
+    board.generateBishopMoves(generated, side, empty);
+    board.generateRookMoves(generated, side, empty);
+    board.generateQueenMoves(generated, side, empty);
+    board.generateKingMoves(generated, side, empty);
+    board.generateCastleMoves(generated, side);
+    for (std::size_t i = 0; i < generated.list->size; ++i) scores[i] = 0;
+    index = 0;
+    end = generated.list->size;
+}
+
+void MovePicker::generateEvasions() {
+    generated.list->clear();
+    board.generateEvasions(generated, board.sideToMove);
+    MoveList& list = *generated.list;
+    for (std::size_t i = 0; i < list.size; ++i) {
+        const Move& m = list.moves[i];
+        scores[i] =
+            isCaptureMove(board, m) || m.promotionPiece != EMPTY ? (1 << 20) + captureScore(m) : 0;
+    }
+    index = 0;
+    end = list.size;
+}
+
+bool MovePicker::pickBest(Move& move) {
+    MoveList& list = *generated.list;
+    while (index < end) {
+        std::size_t best = index;
+        for (std::size_t i = index + 1; i < end; ++i)
+            if (scores[i] > scores[best]) best = i;
+        std::swap(list.moves[index], list.moves[best]);
+        std::swap(scores[index], scores[best]);
+        move = list.moves[index++];
+        if (encodeMove(move) != ttMove) return true;
+    }
+    return false;
+}
+
+bool MovePicker::next(Move& move) {
+    switch (stage) {
+        case TABLE_MOVE:
+            stage = afterTableMove;
+            move = decodeMove(ttMove, board.sideToMove);
+            return true;
+        case GENERATE_CAPTURES:
+            generateCaptures();
+            stage = CAPTURES;
+            [[fallthrough]];
+        case CAPTURES:
+            if (pickBest(move)) return true;
+            if (quiescence) {
+                stage = DONE;
+                return false;
+            }
+            stage = GENERATE_QUIETS;
+            [[fallthrough]];
+        case GENERATE_QUIETS:
+            generateQuiets();
+            stage = QUIETS;
+            [[fallthrough]];
+        case QUIETS:
+            if (pickBest(move)) return true;
+            stage = DONE;
+            return false;
+        case GENERATE_EVASIONS:
+            generateEvasions();
+            stage = EVASIONS;
+            [[fallthrough]];
+        case EVASIONS:
+            if (pickBest(move)) return true;
+            stage = DONE;
+            return false;
+        case DONE:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace tessovar::modern

@@ -1,0 +1,55 @@
+// The staged move picker: the table's move first, then captures, then quiet moves, each
+// stage generated only when the ones before did not end the node.
+#pragma once
+
+#include "board/board.h"
+#include "modern_search/move_code.h"
+
+namespace tessovar::modern {
+
+class MovePicker {
+  public:
+    // The main search's picker: every move (every evasion when in check).
+    MovePicker(const Board& board, MoveCode ttMove, bool inCheck);
+    // The quiescence search's picker: captures and queen promotions (every evasion in check).
+    static MovePicker forQuiescence(const Board& board, MoveCode ttMove, bool inCheck);
+
+    // The next pseudo-legal move, or false when there are no more. Each move comes once.
+    bool next(Move& move);
+
+    MovePicker(const MovePicker&) = delete;
+    MovePicker& operator=(const MovePicker&) = delete;
+
+  private:
+    enum Stage : int {
+        TABLE_MOVE,
+        GENERATE_CAPTURES,
+        CAPTURES,
+        GENERATE_QUIETS,
+        QUIETS,
+        GENERATE_EVASIONS,
+        EVASIONS,
+        DONE
+    };
+
+    MovePicker(const Board& board, MoveCode ttMove, bool inCheck, bool quiescence);
+
+    void generateCaptures();
+    void generateQuiets();
+    void generateEvasions();
+    // Hands out the best-scored move left in [index, end) by a selection step.
+    bool pickBest(Move& move);
+    int captureScore(const Move& m) const;
+
+    const Board& board;
+    MoveCode ttMove;
+    bool quiescence;
+    Stage stage;
+    Stage afterTableMove;
+    MoveIterator generated{Unfilled{}};
+    int scores[MoveList::MAX_MOVES];
+    std::size_t index = 0;
+    std::size_t end = 0;
+};
+
+}  // namespace tessovar::modern

@@ -1,0 +1,89 @@
+// The quiescence search: captures and queen promotions until the position is quiet, every
+// evasion when in check.
+#include <algorithm>
+
+#include "modern_search/move_picker.h"
+#include "modern_search/search_worker.h"
+
+namespace tessovar::modern {
+
+template <SearchWorker::NodeType NT>
+int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
+    constexpr bool pvNode = NT == PV;
+
+    countNode();
+    if constexpr (pvNode) {
+        pvLength[ss->ply] = ss->ply;
+        selDepth = std::max(selDepth, ss->ply + 1);
+    }
+    if (shared->stopped.load(std::memory_order_relaxed)) return 0;
+    if (isDrawn(ss)) return VALUE_DRAW;
+    ss->inCheck = board.isInCheck();
+    if (ss->ply >= MAX_PLY - 1) return ss->inCheck ? VALUE_DRAW : evaluate();
+
+    TableHit hit;
+    const bool ttHit = shared->table.probe(board.key, hit);
+    const int ttScore = ttHit ? scoreFromTable(hit.score, ss->ply) : VALUE_NONE;
+    if (!pvNode && ttHit && ttScore != VALUE_NONE &&
+        (hit.bound & (ttScore >= beta ? BOUND_LOWER : BOUND_UPPER)))
+        return ttScore;
+
+    int bestScore;
+    if (ss->inCheck) {
+        ss->staticEval = VALUE_NONE;
+        bestScore = -VALUE_INFINITE;
+    } else {
+        ss->staticEval = ttHit && hit.staticEval != VALUE_NONE ? hit.staticEval : evaluate();
+        // Standing pat: the side to move need not capture.
+        bestScore = ss->staticEval;
+        if (bestScore >= beta) {
+            if (!ttHit)
+                shared->table.store(board.key, NO_MOVE, scoreToTable(bestScore, ss->ply),
+                                    ss->staticEval, 0, BOUND_LOWER, false);
+            return bestScore;
+        }
+        alpha = std::max(alpha, bestScore);
+    }
+
+    MovePicker picker = MovePicker::forQuiescence(board, ttHit ? hit.move : NO_MOVE, ss->inCheck);
+    MoveCode bestMove = NO_MOVE;
+    int moveCount = 0;
+    Move move;
+    while (picker.next(move)) {
+        const Piece moved = board.squareToPiece[move.from];
+        MoveBackup backup;
+        board.makeMove(move, backup);
+        if (board.isNotLegal()) {
+            board.unmakeMove(backup);
+            continue;
+        }
+        ++moveCount;
+        ss->move = encodeMove(move);
+        ss->movedPiece = moved;
+        (ss + 1)->pliesFromNull = ss->pliesFromNull + 1;
+        const int score = -quiescence<NT>(-beta, -alpha, ss + 1);
+        board.unmakeMove(backup);
+        if (shared->stopped.load(std::memory_order_relaxed)) return 0;
+
+        if (score > bestScore) {
+            bestScore = score;
+            if (score > alpha) {
+                bestMove = ss->move;
+                if constexpr (pvNode) updatePv(ss->ply, bestMove);
+                if (score >= beta) break;
+                alpha = score;
+            }
+        }
+    }
+
+    if (ss->inCheck && moveCount == 0) return matedIn(ss->ply);
+
+    shared->table.store(board.key, bestMove, scoreToTable(bestScore, ss->ply), ss->staticEval, 0,
+                        bestScore >= beta ? BOUND_LOWER : BOUND_UPPER, pvNode);
+    return bestScore;
+}
+
+template int SearchWorker::quiescence<SearchWorker::PV>(int, int, StackEntry*);
+template int SearchWorker::quiescence<SearchWorker::NON_PV>(int, int, StackEntry*);
+
+}  // namespace tessovar::modern

@@ -1,0 +1,22 @@
+// One ply of the search stack: what a node leaves for its children and its parent.
+#pragma once
+
+#include "board/types.h"
+#include "modern_search/move_code.h"
+#include "modern_search/search_values.h"
+
+namespace tessovar::modern {
+
+struct StackEntry {
+    int ply = 0;
+    // The move made from this node to reach the child, and the piece that made it.
+    MoveCode move = NO_MOVE;
+    Piece movedPiece = EMPTY;
+    int staticEval = VALUE_NONE;
+    bool inCheck = false;
+    // Plies since the last null move or the root, whichever is nearer: repetitions are looked
+    // for no further back.
+    int pliesFromNull = 0;
+};
+
+}  // namespace tessovar::modern
