@@ -22,14 +22,14 @@ int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass) {
     for (Color c : {WHITE, BLACK}) pass.materialAndPlacement(c);
     pass.add(
         board.sideToMove, [](auto& w) -> auto& { return w.tempo; });
-    const Score total = pass.score[WHITE] - pass.score[BLACK];
-    const int phase = gamePhaseOf(board);
-    const int scale = SCALE_NORMAL;
+    TraceSummary summary;
+    summary.phase = gamePhaseOf(board);
+    summary.scale = SCALE_NORMAL;
     if constexpr (TRACE) {
-        pass.summary->phase = phase;
-        pass.summary->scale = scale;
+        pass.summary->phase = summary.phase;
+        pass.summary->scale = summary.scale;
     }
-    return taper(total, phase, scale);
+    return finalEvaluation(pass.score[WHITE] - pass.score[BLACK], summary);
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ class Evaluator {
 int tracedEvaluation(const Board& board, const Weights& weights, Trace& trace,
                      TraceSummary& summary);
 
+// The evaluation of a White-view sum of terms, tapered and scaled as the summary says: how the
+// evaluation ends, and how the tuner recomputes it.
+constexpr int finalEvaluation(Score total, const TraceSummary& summary) {
+    return taper(total, summary.phase, summary.scale);
+}
+
 // The phase of the position, 0 (no pieces) to FULL_PHASE.
 int gamePhaseOf(const Board& board);
 

@@ -14,22 +14,50 @@ Bitboard lastRank(Color side) {
 
 }  // namespace
 
-MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck, bool qs)
-    : board(position), ttMove(tableMove), quiescence(qs) {
+MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck, bool qs,
+                       const HistoryTables& tables)
+    : board(position), history(tables), ttMove(tableMove), quiescence(qs) {
     afterTableMove = inCheck ? GENERATE_EVASIONS : GENERATE_CAPTURES;
-    // In quiescence outside check, only a tactical table move is worth trying.
-    if (qs && !inCheck && ttMove != NO_MOVE &&
-        !isCaptureMove(board, decodeMove(ttMove, board.sideToMove)) && !isPromotionCode(ttMove))
-        ttMove = NO_MOVE;
+    // In quiescence outside check, only a capture or a queen promotion is worth trying.
+    if (qs && !inCheck && ttMove != NO_MOVE) {
+        const Move m = decodeMove(ttMove, board.sideToMove);
+        const bool queening = m.promotionPiece != EMPTY && pieceType[m.promotionPiece] == QUEEN;
+        if (m.promotionPiece != EMPTY ? !queening : !isCaptureMove(board, m)) ttMove = NO_MOVE;
+    }
     if (ttMove != NO_MOVE && !isPseudoLegal(board, ttMove)) ttMove = NO_MOVE;
     stage = ttMove != NO_MOVE ? TABLE_MOVE : afterTableMove;
 }
 
-MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck)
-    : MovePicker(position, tableMove, inCheck, false) {}
+MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck,
+                       const HistoryTables& tables, const MoveCode killers[2], MoveCode counterMove)
+    : MovePicker(position, tableMove, inCheck, false, tables) {
+    if (inCheck) return;
+    addRefutation(killers[0]);
+    addRefutation(killers[1]);
+    addRefutation(counterMove);
+}
 
-MovePicker MovePicker::forQuiescence(const Board& position, MoveCode tableMove, bool inCheck) {
-    return MovePicker(position, tableMove, inCheck, true);
+MovePicker MovePicker::forQuiescence(const Board& position, MoveCode tableMove, bool inCheck,
+                                     const HistoryTables& tables) {
+    return MovePicker(position, tableMove, inCheck, true, tables);
+}
+
+// Only a quiet move that is playable here and not already handed out is kept.
+void MovePicker::addRefutation(MoveCode code) {
+    if (code == NO_MOVE || code == ttMove || isRefutation(code) || isPromotionCode(code)) return;
+    if (!isPseudoLegal(board, code)) return;
+    if (isCaptureMove(board, decodeMove(code, board.sideToMove))) return;
+    refutations[refutationCount++] = code;
+}
+
+bool MovePicker::isRefutation(MoveCode code) const {
+    for (int i = 0; i < refutationCount; ++i)
+        if (refutations[i] == code) return true;
+    return false;
+}
+
+int MovePicker::quietScore(const Move& m) const {
+    return history.butterfly[board.sideToMove][m.from][m.to];
 }
 
 int MovePicker::captureScore(const Move& m) const {
@@ -78,9 +106,25 @@ void MovePicker::generateQuiets() {
     board.generateQueenMoves(generated, side, empty);
     board.generateKingMoves(generated, side, empty);
     board.generateCastleMoves(generated, side);
-    for (std::size_t i = 0; i < generated.list->size; ++i) scores[i] = 0;
+    // Sorted once by insertion: most nodes need only the first few quiet moves, but the
+    // lists are short and the cost of the sort is small next to a selection pass per move.
+    MoveList& list = *generated.list;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size; ++i) {
+        const Move m = list.moves[i];
+        const MoveCode code = encodeMove(m);
+        if (code == ttMove || isRefutation(code)) continue;
+        const int score = quietScore(m);
+        std::size_t j = kept++;
+        for (; j > 0 && scores[j - 1] < score; --j) {
+            list.moves[j] = list.moves[j - 1];
+            scores[j] = scores[j - 1];
+        }
+        list.moves[j] = m;
+        scores[j] = score;
+    }
     index = 0;
-    end = generated.list->size;
+    end = kept;
 }
 
 void MovePicker::generateEvasions() {
@@ -126,6 +170,13 @@ bool MovePicker::next(Move& move) {
                 stage = DONE;
                 return false;
             }
+            stage = REFUTATIONS;
+            [[fallthrough]];
+        case REFUTATIONS:
+            if (refutationIndex < refutationCount) {
+                move = decodeMove(refutations[refutationIndex++], board.sideToMove);
+                return true;
+            }
             stage = GENERATE_QUIETS;
             [[fallthrough]];
         case GENERATE_QUIETS:
@@ -133,7 +184,11 @@ bool MovePicker::next(Move& move) {
             stage = QUIETS;
             [[fallthrough]];
         case QUIETS:
-            if (pickBest(move)) return true;
+            // Sorted already, and the table move and the refutations are left out.
+            if (index < end) {
+                move = generated.list->moves[index++];
+                return true;
+            }
             stage = DONE;
             return false;
         case GENERATE_EVASIONS:

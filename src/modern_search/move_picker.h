@@ -1,8 +1,10 @@
-// The staged move picker: the table's move first, then captures, then quiet moves, each
-// stage generated only when the ones before did not end the node.
+// The staged move picker: the table's move first, then captures, the killers and the
+// counter-move, then the other quiet moves by history; each stage generated only when the
+// ones before did not end the node.
 #pragma once
 
 #include "board/board.h"
+#include "modern_search/history.h"
 #include "modern_search/move_code.h"
 
 namespace tessovar::modern {
@@ -10,9 +12,11 @@ namespace tessovar::modern {
 class MovePicker {
   public:
     // The main search's picker: every move (every evasion when in check).
-    MovePicker(const Board& board, MoveCode ttMove, bool inCheck);
+    MovePicker(const Board& board, MoveCode ttMove, bool inCheck, const HistoryTables& history,
+               const MoveCode killers[2], MoveCode counterMove);
     // The quiescence search's picker: captures and queen promotions (every evasion in check).
-    static MovePicker forQuiescence(const Board& board, MoveCode ttMove, bool inCheck);
+    static MovePicker forQuiescence(const Board& board, MoveCode ttMove, bool inCheck,
+                                    const HistoryTables& history);
 
     // The next pseudo-legal move, or false when there are no more. Each move comes once.
     bool next(Move& move);
@@ -25,6 +29,7 @@ class MovePicker {
         TABLE_MOVE,
         GENERATE_CAPTURES,
         CAPTURES,
+        REFUTATIONS,
         GENERATE_QUIETS,
         QUIETS,
         GENERATE_EVASIONS,
@@ -32,7 +37,8 @@ class MovePicker {
         DONE
     };
 
-    MovePicker(const Board& board, MoveCode ttMove, bool inCheck, bool quiescence);
+    MovePicker(const Board& board, MoveCode ttMove, bool inCheck, bool quiescence,
+               const HistoryTables& history);
 
     void generateCaptures();
     void generateQuiets();
@@ -40,9 +46,17 @@ class MovePicker {
     // Hands out the best-scored move left in [index, end) by a selection step.
     bool pickBest(Move& move);
     int captureScore(const Move& m) const;
+    int quietScore(const Move& m) const;
+    bool isRefutation(MoveCode code) const;
+    void addRefutation(MoveCode code);
 
     const Board& board;
+    const HistoryTables& history;
     MoveCode ttMove;
+    // The killers and the counter-move that can be played here, in that order.
+    MoveCode refutations[3] = {NO_MOVE, NO_MOVE, NO_MOVE};
+    int refutationCount = 0;
+    int refutationIndex = 0;
     bool quiescence;
     Stage stage;
     Stage afterTableMove;

@@ -41,12 +41,23 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     else
         ss->staticEval = ttHit && hit.staticEval != VALUE_NONE ? hit.staticEval : evaluate();
 
+    // The grandchildren's killers are of a different part of the tree by now.
+    (ss + 2)->killers[0] = (ss + 2)->killers[1] = NO_MOVE;
+
     const int alphaAtStart = alpha;
     int bestScore = -VALUE_INFINITE;
     MoveCode bestMove = NO_MOVE;
     int moveCount = 0;
 
-    MovePicker picker(board, ttMove, ss->inCheck);
+    const StackEntry* previous = ss - 1;
+    const MoveCode counterMove =
+        previous->move != NO_MOVE ? history.counterMove[previous->movedPiece][toOf(previous->move)]
+                                  : NO_MOVE;
+    MovePicker picker(board, ttMove, ss->inCheck, history, ss->killers, counterMove);
+    // The quiet moves searched, for the history's penalty when another one refutes the node.
+    constexpr int MAX_QUIETS_KEPT = 64;
+    MoveCode quietsTried[MAX_QUIETS_KEPT];
+    int quietCount = 0;
     std::size_t rootIndex = pvIndex;
     Move move;
     while (true) {
@@ -57,6 +68,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
             break;
         }
         const Piece moved = board.squareToPiece[move.from];
+        const bool quiet = !isCaptureMove(board, move) && move.promotionPiece == EMPTY;
         MoveBackup backup;
         board.makeMove(move, backup);
         if (board.isNotLegal()) {
@@ -97,10 +109,14 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
             if (score > alpha) {
                 bestMove = ss->move;
                 if (pvNode && !rootNode) updatePv(ss->ply, bestMove);
-                if (score >= beta) break;
+                if (score >= beta) {
+                    if (quiet) updateQuietStats(ss, bestMove, depth, quietsTried, quietCount);
+                    break;
+                }
                 alpha = score;
             }
         }
+        if (quiet && quietCount < MAX_QUIETS_KEPT) quietsTried[quietCount++] = ss->move;
     }
 
     if (moveCount == 0) return ss->inCheck ? matedIn(ss->ply) : VALUE_DRAW;

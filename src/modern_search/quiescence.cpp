@@ -45,7 +45,8 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
         alpha = std::max(alpha, bestScore);
     }
 
-    MovePicker picker = MovePicker::forQuiescence(board, ttHit ? hit.move : NO_MOVE, ss->inCheck);
+    MovePicker picker =
+        MovePicker::forQuiescence(board, ttHit ? hit.move : NO_MOVE, ss->inCheck, history);
     MoveCode bestMove = NO_MOVE;
     int moveCount = 0;
     Move move;

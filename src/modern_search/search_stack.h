@@ -13,6 +13,8 @@ struct StackEntry {
     MoveCode move = NO_MOVE;
     Piece movedPiece = EMPTY;
     int staticEval = VALUE_NONE;
+    // The last two quiet moves that refuted a node of this ply.
+    MoveCode killers[2] = {NO_MOVE, NO_MOVE};
     bool inCheck = false;
     // Plies since the last null move or the root, whichever is nearer: repetitions are looked
     // for no further back.

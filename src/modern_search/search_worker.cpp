@@ -19,6 +19,24 @@ SearchWorker::SearchWorker() {
 
 void SearchWorker::clear() {
     completed = 0;
+    history.clear();
+}
+
+void SearchWorker::updateQuietStats(StackEntry* ss, MoveCode best, int depth,
+                                    const MoveCode* quiets, int quietCount) {
+    if (ss->killers[0] != best) {
+        ss->killers[1] = ss->killers[0];
+        ss->killers[0] = best;
+    }
+    const StackEntry* previous = ss - 1;
+    if (previous->move != NO_MOVE)
+        history.counterMove[previous->movedPiece][toOf(previous->move)] = best;
+    const int bonus = historyBonus(depth);
+    const Color us = board.sideToMove;
+    updateHistory(history.butterfly[us][fromOf(best)][toOf(best)], bonus);
+    for (int i = 0; i < quietCount; ++i)
+        if (quiets[i] != best)
+            updateHistory(history.butterfly[us][fromOf(quiets[i])][toOf(quiets[i])], -bonus);
 }
 
 int SearchWorker::evaluate() {

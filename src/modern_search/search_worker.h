@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "modern_eval/evaluation.h"
+#include "modern_search/history.h"
 #include "modern_search/move_code.h"
 #include "modern_search/search_report.h"
 #include "modern_search/search_stack.h"
@@ -74,10 +75,15 @@ class SearchWorker {
     void countNode();
     void poll();
     void updatePv(int ply, MoveCode move);
+    // A quiet move refuted the node: it becomes a killer and the counter-move, gains history,
+    // and the quiet moves tried before it lose as much.
+    void updateQuietStats(StackEntry* ss, MoveCode best, int depth, const MoveCode* quiets,
+                          int quietCount);
     void reportIteration(ReportSink& sink, int depth, int multiPvCount) const;
 
     Board board;
     Evaluator evaluator;
+    HistoryTables history;
     SharedSearch* shared = nullptr;
     std::vector<RootMove>* rootMoves = nullptr;
     std::size_t pvIndex = 0;
