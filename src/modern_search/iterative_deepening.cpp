@@ -14,6 +14,7 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
     nodes.store(0, std::memory_order_relaxed);
     nextPoll = 0;
     completed = 0;
+    nullMoveMinPly = 0;
     const SearchLimits& limits = shared->limits;
     nodeLimit = limits.nodes;
 

@@ -11,6 +11,13 @@ namespace tessovar::modern {
 // from a1 to a1 does not exist, so 0 means "no move".
 using MoveCode = std::uint16_t;
 inline constexpr MoveCode NO_MOVE = 0;
+// The null move, b1 to b1: what the stack records for a node that passed.
+inline constexpr MoveCode NULL_MOVE = 65;
+
+// A move of a piece: neither none nor the null move.
+constexpr bool isRealMove(MoveCode code) {
+    return code != NO_MOVE && code != NULL_MOVE;
+}
 
 constexpr MoveCode encodeMove(const Move& m) {
     const int promotion = m.promotionPiece == EMPTY ? 0 : pieceType[m.promotionPiece];

@@ -6,6 +6,25 @@
 
 namespace tessovar::modern {
 
+namespace {
+
+// Null move: the base reduction, one more ply per this much depth, and one more per this much
+// of the static evaluation above beta (at most three).
+constexpr int NULL_MOVE_MIN_DEPTH = 3;
+constexpr int NULL_MOVE_BASE_REDUCTION = 3;
+constexpr int NULL_MOVE_DEPTH_DIVISOR = 3;
+constexpr int NULL_MOVE_EVAL_DIVISOR = 200;
+constexpr int NULL_MOVE_MAX_EVAL_REDUCTION = 3;
+// From this depth on a null move's cutoff is verified by a search without null moves.
+constexpr int NULL_MOVE_VERIFICATION_DEPTH = 14;
+
+// Pieces other than pawns and the king: without them zugzwang is too likely for a null move.
+bool hasNonPawnMaterial(const Board& board, Color side) {
+    return board.colorPieceCount[side] - board.pieceCount[makePiece[side][PAWN]] > 1;
+}
+
+}  // namespace
+
 template <SearchWorker::NodeType NT>
 int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     constexpr bool pvNode = NT != NON_PV;
@@ -49,10 +68,41 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     MoveCode bestMove = NO_MOVE;
     int moveCount = 0;
 
+    // Null move (see the log for its gain): if passing still leaves the opponent below beta
+    // after a reduced search, a real move will as well.
+    if (!pvNode && !ss->inCheck && ss->staticEval >= beta && depth >= NULL_MOVE_MIN_DEPTH &&
+        (ss - 1)->move != NULL_MOVE && !isMateScore(beta) &&
+        hasNonPawnMaterial(board, board.sideToMove) &&
+        (ss->ply >= nullMoveMinPly || board.sideToMove != nullMoveVerifiedSide)) {
+        const int reduction = NULL_MOVE_BASE_REDUCTION + depth / NULL_MOVE_DEPTH_DIVISOR +
+                              std::min((ss->staticEval - beta) / NULL_MOVE_EVAL_DIVISOR,
+                                       NULL_MOVE_MAX_EVAL_REDUCTION);
+        MoveBackup backup;
+        board.makeNullMove(backup);
+        ss->move = NULL_MOVE;
+        ss->movedPiece = EMPTY;
+        (ss + 1)->pliesFromNull = 0;
+        int score = -search<NON_PV>(-beta, -beta + 1, depth - reduction, ss + 1);
+        board.unmakeNullMove(backup);
+        if (shared->stopped.load(std::memory_order_relaxed)) return 0;
+        if (score >= beta) {
+            // A mate found by passing is not proved.
+            if (score >= VALUE_MATE_IN_MAX_PLY) score = beta;
+            if (depth < NULL_MOVE_VERIFICATION_DEPTH || nullMoveMinPly > 0) return score;
+            // Deep down, the cutoff is verified by a reduced search in which this side may
+            // not pass for a while: zugzwang positions show there.
+            nullMoveMinPly = ss->ply + 3 * (depth - reduction) / 4;
+            nullMoveVerifiedSide = board.sideToMove;
+            const int verified = search<NON_PV>(beta - 1, beta, depth - reduction, ss);
+            nullMoveMinPly = 0;
+            if (verified >= beta) return score;
+        }
+    }
+
     const StackEntry* previous = ss - 1;
     const MoveCode counterMove =
-        previous->move != NO_MOVE ? history.counterMove[previous->movedPiece][toOf(previous->move)]
-                                  : NO_MOVE;
+        isRealMove(previous->move) ? history.counterMove[previous->movedPiece][toOf(previous->move)]
+                                   : NO_MOVE;
     MovePicker picker(board, ttMove, ss->inCheck, history, ss->killers, counterMove);
     // The quiet moves searched, for the history's penalty when another one refutes the node.
     constexpr int MAX_QUIETS_KEPT = 64;

@@ -29,7 +29,7 @@ void SearchWorker::updateQuietStats(StackEntry* ss, MoveCode best, int depth,
         ss->killers[0] = best;
     }
     const StackEntry* previous = ss - 1;
-    if (previous->move != NO_MOVE)
+    if (isRealMove(previous->move))
         history.counterMove[previous->movedPiece][toOf(previous->move)] = best;
     const int bonus = historyBonus(depth);
     const Color us = board.sideToMove;

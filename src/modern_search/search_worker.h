@@ -93,6 +93,10 @@ class SearchWorker {
     std::uint64_t nodeLimit = 0;
     std::atomic<std::uint64_t> nodes{0};
     std::uint64_t nextPoll = 0;
+    // While a null move's verification search runs, the side it verifies for may not pass
+    // again before this ply.
+    int nullMoveMinPly = 0;
+    Color nullMoveVerifiedSide = WHITE;
 
     // Entries before the root's let a node look back at its ancestors without a bound check.
     static constexpr int STACK_OFFSET = 4;
