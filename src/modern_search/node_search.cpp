@@ -18,6 +18,11 @@ constexpr int NULL_MOVE_MAX_EVAL_REDUCTION = 3;
 // From this depth on a null move's cutoff is verified by a search without null moves.
 constexpr int NULL_MOVE_VERIFICATION_DEPTH = 14;
 
+// Late-move reductions apply from this depth, to quiet moves after the first (after the third
+// at the root); a history this large is worth a ply less.
+constexpr int LMR_MIN_DEPTH = 3;
+constexpr int LMR_HISTORY_DIVISOR = 8192;
+
 // Pieces other than pawns and the king: without them zugzwang is too likely for a null move.
 bool hasNonPawnMaterial(const Board& board, Color side) {
     return board.colorPieceCount[side] - board.pieceCount[makePiece[side][PAWN]] > 1;
@@ -130,11 +135,28 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         ss->movedPiece = moved;
         (ss + 1)->pliesFromNull = ss->pliesFromNull + 1;
 
+        const bool givesCheck = board.isInCheck();
+        const int newDepth = depth - 1;
         int score = 0;
-        if (!pvNode || moveCount > 1)
-            score = -search<NON_PV>(-alpha - 1, -alpha, depth - 1, ss + 1);
+        // Late-move reductions (see the log for the gain): quiet moves late in a well-ordered
+        // list rarely refute the node, so they are searched shallower first and again at
+        // full depth only when they beat alpha.
+        if (depth >= LMR_MIN_DEPTH && moveCount > (rootNode ? 3 : 1) && quiet) {
+            int r = reductions(depth, moveCount);
+            if (pvNode) --r;
+            if (givesCheck) --r;
+            if (ss->move == ss->killers[0] || ss->move == ss->killers[1] || ss->move == counterMove)
+                --r;
+            r -= history.butterfly[~board.sideToMove][move.from][move.to] / LMR_HISTORY_DIVISOR;
+            const int reduced = std::clamp(newDepth - r, 1, newDepth);
+            score = -search<NON_PV>(-alpha - 1, -alpha, reduced, ss + 1);
+            if (score > alpha && reduced < newDepth)
+                score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, ss + 1);
+        } else if (!pvNode || moveCount > 1) {
+            score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, ss + 1);
+        }
         if (pvNode && (moveCount == 1 || (score > alpha && (rootNode || score < beta))))
-            score = -search<PV>(-beta, -alpha, depth - 1, ss + 1);
+            score = -search<PV>(-beta, -alpha, newDepth, ss + 1);
         board.unmakeMove(backup);
 
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;

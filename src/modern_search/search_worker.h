@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "modern_eval/evaluation.h"
 #include "modern_search/history.h"
+#include "modern_search/late_move_reductions.h"
 #include "modern_search/move_code.h"
 #include "modern_search/search_report.h"
 #include "modern_search/search_stack.h"
@@ -84,6 +85,7 @@ class SearchWorker {
     Board board;
     Evaluator evaluator;
     HistoryTables history;
+    LateMoveReductions reductions;
     SharedSearch* shared = nullptr;
     std::vector<RootMove>* rootMoves = nullptr;
     std::size_t pvIndex = 0;
