@@ -1,6 +1,8 @@
 // The picker's stages, generation and ordering scores.
 #include "modern_search/move_picker.h"
 
+#include "modern_search/static_exchange.h"
+
 namespace tessovar::modern {
 
 namespace {
@@ -98,7 +100,9 @@ void MovePicker::generateCaptures() {
 void MovePicker::generateQuiets() {
     const Color side = board.sideToMove;
     const Bitboard empty = ~board.occupied();
-    generated.list->clear();
+    // The quiet moves go behind the captures, whose front now holds the bad ones.
+    const std::size_t first = end;
+    generated.list->size = first;
     board.generatePawnMoves(generated, side, empty & ~lastRank(side));
     board.generateKnightMoves(generated, side, empty);
     board.generateBishopMoves(generated, side, empty);
@@ -109,21 +113,21 @@ void MovePicker::generateQuiets() {
     // Sorted once by insertion: most nodes need only the first few quiet moves, but the
     // lists are short and the cost of the sort is small next to a selection pass per move.
     MoveList& list = *generated.list;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size; ++i) {
+    std::size_t kept = first;
+    for (std::size_t i = first; i < list.size; ++i) {
         const Move m = list.moves[i];
         const MoveCode code = encodeMove(m);
         if (code == ttMove || isRefutation(code)) continue;
         const int score = quietScore(m);
         std::size_t j = kept++;
-        for (; j > 0 && scores[j - 1] < score; --j) {
+        for (; j > first && scores[j - 1] < score; --j) {
             list.moves[j] = list.moves[j - 1];
             scores[j] = scores[j - 1];
         }
         list.moves[j] = m;
         scores[j] = score;
     }
-    index = 0;
+    index = first;
     end = kept;
 }
 
@@ -165,10 +169,16 @@ bool MovePicker::next(Move& move) {
             stage = CAPTURES;
             [[fallthrough]];
         case CAPTURES:
-            if (pickBest(move)) return true;
             if (quiescence) {
+                if (pickBest(move)) return true;
                 stage = DONE;
                 return false;
+            }
+            // Captures that lose material by exchange (and under-promotions) wait until the
+            // quiet moves are done.
+            while (pickBest(move)) {
+                if (scores[index - 1] >= 0 && exchangeAtLeast(board, move, 0)) return true;
+                generated.list->moves[badCount++] = move;
             }
             stage = REFUTATIONS;
             [[fallthrough]];
@@ -186,6 +196,14 @@ bool MovePicker::next(Move& move) {
         case QUIETS:
             // Sorted already, and the table move and the refutations are left out.
             if (index < end) {
+                move = generated.list->moves[index++];
+                return true;
+            }
+            stage = BAD_CAPTURES;
+            index = 0;
+            [[fallthrough]];
+        case BAD_CAPTURES:
+            if (index < badCount) {
                 move = generated.list->moves[index++];
                 return true;
             }

@@ -1,6 +1,6 @@
-// The staged move picker: the table's move first, then captures, the killers and the
-// counter-move, then the other quiet moves by history; each stage generated only when the
-// ones before did not end the node.
+// The staged move picker: the table's move first, then the captures that do not lose material
+// by exchange, the killers and the counter-move, the other quiet moves by history, and last
+// the losing captures; each stage generated only when the ones before did not end the node.
 #pragma once
 
 #include "board/board.h"
@@ -32,6 +32,7 @@ class MovePicker {
         REFUTATIONS,
         GENERATE_QUIETS,
         QUIETS,
+        BAD_CAPTURES,
         GENERATE_EVASIONS,
         EVASIONS,
         DONE
@@ -64,6 +65,8 @@ class MovePicker {
     int scores[MoveList::MAX_MOVES];
     std::size_t index = 0;
     std::size_t end = 0;
+    // The captures put off until after the quiet moves, kept at the front of the list.
+    std::size_t badCount = 0;
 };
 
 }  // namespace tessovar::modern

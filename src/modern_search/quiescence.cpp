@@ -4,8 +4,17 @@
 
 #include "modern_search/move_picker.h"
 #include "modern_search/search_worker.h"
+#include "modern_search/static_exchange.h"
 
 namespace tessovar::modern {
+
+namespace {
+
+// Futility in quiescence: a capture that cannot lift the static evaluation and this margin
+// above alpha is not searched.
+constexpr int QUIESCENCE_FUTILITY_MARGIN = 200;
+
+}  // namespace
 
 template <SearchWorker::NodeType NT>
 int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
@@ -50,7 +59,23 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
     MoveCode bestMove = NO_MOVE;
     int moveCount = 0;
     Move move;
+    const int futilityBase =
+        ss->inCheck ? -VALUE_INFINITE : ss->staticEval + QUIESCENCE_FUTILITY_MARGIN;
     while (picker.next(move)) {
+        if (!ss->inCheck && bestScore > VALUE_MATED_IN_MAX_PLY) {
+            // Quiescence futility (see the log): the capture's gain at best is not enough.
+            if (move.promotionPiece == EMPTY) {
+                const Piece victim = board.squareToPiece[move.to];
+                const int gain =
+                    futilityBase + exchangeValue[victim == EMPTY ? PAWN : pieceType[victim]];
+                if (gain <= alpha) {
+                    bestScore = std::max(bestScore, gain);
+                    continue;
+                }
+            }
+            // Quiescence exchange pruning (see the log): a capture that loses material.
+            if (!exchangeAtLeast(board, move, 0)) continue;
+        }
         const Piece moved = board.squareToPiece[move.from];
         MoveBackup backup;
         board.makeMove(move, backup);
