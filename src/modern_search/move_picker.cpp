@@ -183,19 +183,24 @@ bool MovePicker::next(Move& move) {
             stage = REFUTATIONS;
             [[fallthrough]];
         case REFUTATIONS:
-            if (refutationIndex < refutationCount) {
+            if (!skipQuiets && refutationIndex < refutationCount) {
                 move = decodeMove(refutations[refutationIndex++], board.sideToMove);
                 return true;
             }
             stage = GENERATE_QUIETS;
             [[fallthrough]];
         case GENERATE_QUIETS:
+            if (skipQuiets) {
+                stage = BAD_CAPTURES;
+                index = 0;
+                return next(move);
+            }
             generateQuiets();
             stage = QUIETS;
             [[fallthrough]];
         case QUIETS:
             // Sorted already, and the table move and the refutations are left out.
-            if (index < end) {
+            if (!skipQuiets && index < end) {
                 move = generated.list->moves[index++];
                 return true;
             }

@@ -20,6 +20,9 @@ class MovePicker {
 
     // The next pseudo-legal move, or false when there are no more. Each move comes once.
     bool next(Move& move);
+    // The killers, the counter-move and the quiet moves not yet handed out are left out from
+    // now on (the losing captures still come).
+    void skipQuietMoves() { skipQuiets = true; }
 
     MovePicker(const MovePicker&) = delete;
     MovePicker& operator=(const MovePicker&) = delete;
@@ -59,6 +62,7 @@ class MovePicker {
     int refutationCount = 0;
     int refutationIndex = 0;
     bool quiescence;
+    bool skipQuiets = false;
     Stage stage;
     Stage afterTableMove;
     MoveIterator generated{Unfilled{}};

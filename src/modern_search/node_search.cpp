@@ -3,10 +3,32 @@
 
 #include "modern_search/move_picker.h"
 #include "modern_search/search_worker.h"
+#include "modern_search/static_exchange.h"
 
 namespace tessovar::modern {
 
 namespace {
+
+// Reverse futility: up to this depth, a static evaluation this far above beta per ply ends
+// the node.
+constexpr int REVERSE_FUTILITY_MAX_DEPTH = 8;
+constexpr int REVERSE_FUTILITY_MARGIN = 80;
+// Razoring: up to this depth, an evaluation this far below alpha per ply asks quiescence
+// whether anything can save the node.
+constexpr int RAZORING_MAX_DEPTH = 3;
+constexpr int RAZORING_MARGIN = 250;
+// Late-move pruning: quiet moves beyond (BASE + depth^2) / (2 - improving) are not searched.
+constexpr int LATE_MOVE_PRUNING_BASE = 3;
+// Futility: up to this reduced depth, quiet moves are not searched when the evaluation plus
+// BASE + PER_PLY * depth stays below alpha.
+constexpr int FUTILITY_MAX_DEPTH = 8;
+constexpr int FUTILITY_BASE = 100;
+constexpr int FUTILITY_PER_PLY = 100;
+// Exchange pruning: quiet moves losing more than this times the reduced depth squared, and
+// captures losing more than this times the depth (up to the depth limit), are not searched.
+constexpr int SEE_QUIET_MARGIN = 25;
+constexpr int SEE_CAPTURE_MARGIN = 100;
+constexpr int SEE_CAPTURE_MAX_DEPTH = 8;
 
 // Null move: the base reduction, one more ply per this much depth, and one more per this much
 // of the static evaluation above beta (at most three).
@@ -47,6 +69,10 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
         if (isDrawn(ss)) return VALUE_DRAW;
         if (ss->ply >= MAX_PLY - 1) return ss->inCheck ? VALUE_DRAW : evaluate();
+        // Mate-distance pruning: no line from here beats a mate already found nearer the root.
+        alpha = std::max(matedIn(ss->ply), alpha);
+        beta = std::min(mateIn(ss->ply + 1), beta);
+        if (alpha >= beta) return alpha;
     }
 
     // Table probe: outside the principal variation a deep enough bound ends the node.
@@ -64,6 +90,22 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         ss->staticEval = VALUE_NONE;
     else
         ss->staticEval = ttHit && hit.staticEval != VALUE_NONE ? hit.staticEval : evaluate();
+    // Whether the side to move stands better than two plies ago: prune less when it does.
+    const bool improving =
+        !ss->inCheck && (ss - 2)->staticEval != VALUE_NONE && ss->staticEval > (ss - 2)->staticEval;
+
+    // Reverse futility (see the log): far enough above beta, the node is not searched.
+    if (!pvNode && !ss->inCheck && depth <= REVERSE_FUTILITY_MAX_DEPTH &&
+        ss->staticEval - REVERSE_FUTILITY_MARGIN * (depth - improving) >= beta &&
+        ss->staticEval < VALUE_MATE_IN_MAX_PLY)
+        return ss->staticEval;
+
+    // Razoring (see the log): far below alpha, only captures could help; quiescence decides.
+    if (!pvNode && !ss->inCheck && depth <= RAZORING_MAX_DEPTH &&
+        ss->staticEval + RAZORING_MARGIN * depth < alpha) {
+        const int score = quiescence<NON_PV>(alpha, alpha + 1, ss);
+        if (score <= alpha) return score;
+    }
 
     // The grandchildren's killers are of a different part of the tree by now.
     (ss + 2)->killers[0] = (ss + 2)->killers[1] = NO_MOVE;
@@ -124,6 +166,31 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         }
         const Piece moved = board.squareToPiece[move.from];
         const bool quiet = !isCaptureMove(board, move) && move.promotionPiece == EMPTY;
+
+        if (!rootNode && bestScore > VALUE_MATED_IN_MAX_PLY &&
+            hasNonPawnMaterial(board, board.sideToMove)) {
+            const int lmrDepth = std::max(depth - 1 - reductions(depth, moveCount + 1), 0);
+            if (quiet) {
+                // Late-move pruning (see the log): enough quiet moves have been tried.
+                if (moveCount >= (LATE_MOVE_PRUNING_BASE + depth * depth) / (2 - improving)) {
+                    picker.skipQuietMoves();
+                    continue;
+                }
+                // Futility (see the log): a quiet move will not lift a hopeless evaluation.
+                if (!ss->inCheck && lmrDepth <= FUTILITY_MAX_DEPTH &&
+                    ss->staticEval + FUTILITY_BASE + FUTILITY_PER_PLY * lmrDepth <= alpha) {
+                    picker.skipQuietMoves();
+                    continue;
+                }
+                // Exchange pruning of quiet moves (see the log): it hangs material.
+                if (!exchangeAtLeast(board, move, -SEE_QUIET_MARGIN * lmrDepth * lmrDepth))
+                    continue;
+            } else if (depth <= SEE_CAPTURE_MAX_DEPTH &&
+                       !exchangeAtLeast(board, move, -SEE_CAPTURE_MARGIN * depth)) {
+                // Exchange pruning of captures (see the log).
+                continue;
+            }
+        }
         MoveBackup backup;
         board.makeMove(move, backup);
         if (board.isNotLegal()) {
