@@ -6,6 +6,17 @@
 
 namespace tessovar::modern {
 
+namespace {
+
+// Aspiration windows from this depth on: the first window is the last score +- the initial
+// width, widened by half again at every failure.
+constexpr int ASPIRATION_MIN_DEPTH = 4;
+constexpr int ASPIRATION_INITIAL_WIDTH = 15;
+// Lines for failed windows are shown only after this long, so that short searches stay quiet.
+constexpr std::int64_t BOUND_LINES_AFTER_MS = 3000;
+
+}  // namespace
+
 void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& moves,
                                       SharedSearch& sharedSearch, ReportSink& sink) {
     board = root;
@@ -34,9 +45,31 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
 
         for (pvIndex = 0; pvIndex < multiPv; ++pvIndex) {
             selDepth = 0;
-            search<ROOT>(-VALUE_INFINITE, VALUE_INFINITE, rootDepth, ss);
-            // Best first among the moves of this line; the lines above keep their places.
-            std::stable_sort(moves.begin() + static_cast<std::ptrdiff_t>(pvIndex), moves.end());
+            // Aspiration windows (see the log): a narrow window around the last score, widened
+            // on the side that fails.
+            int delta = ASPIRATION_INITIAL_WIDTH;
+            int alpha = -VALUE_INFINITE, beta = VALUE_INFINITE;
+            const int previous = moves[pvIndex].previousScore;
+            if (rootDepth >= ASPIRATION_MIN_DEPTH && !isMateScore(previous)) {
+                alpha = std::max(previous - delta, -VALUE_INFINITE);
+                beta = std::min(previous + delta, VALUE_INFINITE);
+            }
+            while (true) {
+                const int score = search<ROOT>(alpha, beta, rootDepth, ss);
+                // Best first among the moves of this line; the lines above keep their places.
+                std::stable_sort(moves.begin() + static_cast<std::ptrdiff_t>(pvIndex), moves.end());
+                if (shared->stopped.load(std::memory_order_relaxed)) break;
+                if (score > alpha && score < beta) break;
+                if (shared->time.elapsed() > BOUND_LINES_AFTER_MS)
+                    reportIteration(sink, rootDepth, static_cast<int>(pvIndex) + 1);
+                if (score <= alpha) {
+                    beta = (alpha + beta) / 2;
+                    alpha = std::max(score - delta, -VALUE_INFINITE);
+                } else {
+                    beta = std::min(score + delta, VALUE_INFINITE);
+                }
+                delta += delta / 2;
+            }
             if (shared->stopped.load(std::memory_order_relaxed)) break;
         }
         if (shared->stopped.load(std::memory_order_relaxed)) break;
