@@ -29,6 +29,14 @@ constexpr int FUTILITY_PER_PLY = 100;
 constexpr int SEE_QUIET_MARGIN = 25;
 constexpr int SEE_CAPTURE_MARGIN = 100;
 constexpr int SEE_CAPTURE_MAX_DEPTH = 8;
+// Singular extensions: from this depth, for a table move whose lower bound is at most this
+// many plies shallower; the others must stay below its score less this much per ply.
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_TABLE_DEPTH_SLACK = 3;
+constexpr int SINGULAR_MARGIN_PER_PLY = 2;
+// A move this far above the others is extended twice, at most this many times in a line.
+constexpr int DOUBLE_EXTENSION_MARGIN = 25;
+constexpr int MAX_DOUBLE_EXTENSIONS = 6;
 
 // Null move: the base reduction, one more ply per this much depth, and one more per this much
 // of the static evaluation above beta (at most three).
@@ -57,7 +65,8 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     constexpr bool pvNode = NT != NON_PV;
     constexpr bool rootNode = NT == ROOT;
 
-    if (depth <= 0) return quiescence < pvNode ? PV : NON_PV > (alpha, beta, ss);
+    constexpr NodeType childPv = pvNode ? PV : NON_PV;
+    if (depth <= 0) return quiescence<childPv>(alpha, beta, ss);
 
     countNode();
     if constexpr (pvNode) {
@@ -75,6 +84,10 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         if (alpha >= beta) return alpha;
     }
 
+    // A search that leaves out one move (the singular test) is no search of the position: it
+    // neither takes nor leaves table results, and it prunes nothing before the moves.
+    const MoveCode excluded = ss->excludedMove;
+
     // Table probe: outside the principal variation a deep enough bound ends the node.
     TableHit hit;
     const bool ttHit = shared->table.probe(board.key, hit);
@@ -82,26 +95,26 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     const MoveCode ttMove = rootNode ? encodeMove((*rootMoves)[pvIndex].move)
                             : ttHit  ? hit.move
                                      : NO_MOVE;
-    if (!pvNode && ttHit && hit.depth >= depth && ttScore != VALUE_NONE &&
+    if (!pvNode && excluded == NO_MOVE && ttHit && hit.depth >= depth && ttScore != VALUE_NONE &&
         (hit.bound & (ttScore >= beta ? BOUND_LOWER : BOUND_UPPER)))
         return ttScore;
 
     if (ss->inCheck)
         ss->staticEval = VALUE_NONE;
-    else
+    else if (excluded == NO_MOVE)
         ss->staticEval = ttHit && hit.staticEval != VALUE_NONE ? hit.staticEval : evaluate();
     // Whether the side to move stands better than two plies ago: prune less when it does.
     const bool improving =
         !ss->inCheck && (ss - 2)->staticEval != VALUE_NONE && ss->staticEval > (ss - 2)->staticEval;
 
     // Reverse futility (see the log): far enough above beta, the node is not searched.
-    if (!pvNode && !ss->inCheck && depth <= REVERSE_FUTILITY_MAX_DEPTH &&
+    if (!pvNode && !ss->inCheck && excluded == NO_MOVE && depth <= REVERSE_FUTILITY_MAX_DEPTH &&
         ss->staticEval - REVERSE_FUTILITY_MARGIN * (depth - improving) >= beta &&
         ss->staticEval < VALUE_MATE_IN_MAX_PLY)
         return ss->staticEval;
 
     // Razoring (see the log): far below alpha, only captures could help; quiescence decides.
-    if (!pvNode && !ss->inCheck && depth <= RAZORING_MAX_DEPTH &&
+    if (!pvNode && !ss->inCheck && excluded == NO_MOVE && depth <= RAZORING_MAX_DEPTH &&
         ss->staticEval + RAZORING_MARGIN * depth < alpha) {
         const int score = quiescence<NON_PV>(alpha, alpha + 1, ss);
         if (score <= alpha) return score;
@@ -117,8 +130,8 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
 
     // Null move (see the log for its gain): if passing still leaves the opponent below beta
     // after a reduced search, a real move will as well.
-    if (!pvNode && !ss->inCheck && ss->staticEval >= beta && depth >= NULL_MOVE_MIN_DEPTH &&
-        (ss - 1)->move != NULL_MOVE && !isMateScore(beta) &&
+    if (!pvNode && !ss->inCheck && excluded == NO_MOVE && ss->staticEval >= beta &&
+        depth >= NULL_MOVE_MIN_DEPTH && (ss - 1)->move != NULL_MOVE && !isMateScore(beta) &&
         hasNonPawnMaterial(board, board.sideToMove) &&
         (ss->ply >= nullMoveMinPly || board.sideToMove != nullMoveVerifiedSide)) {
         const int reduction = NULL_MOVE_BASE_REDUCTION + depth / NULL_MOVE_DEPTH_DIVISOR +
@@ -164,6 +177,8 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         } else if (!picker.next(move)) {
             break;
         }
+        const MoveCode code = encodeMove(move);
+        if (code == excluded) continue;
         const Piece moved = board.squareToPiece[move.from];
         const bool quiet = !isCaptureMove(board, move) && move.promotionPiece == EMPTY;
 
@@ -191,6 +206,31 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
                 continue;
             }
         }
+        // Singular extensions (see the log): a table move much better than every other one
+        // is searched deeper; if others are as good and beat beta too, the node is cut.
+        int extension = 0;
+        if (!rootNode && code == ttMove && excluded == NO_MOVE && depth >= SINGULAR_MIN_DEPTH &&
+            (hit.bound & BOUND_LOWER) && hit.depth >= depth - SINGULAR_TABLE_DEPTH_SLACK &&
+            !isMateScore(ttScore)) {
+            const int singularBeta = ttScore - SINGULAR_MARGIN_PER_PLY * depth;
+            ss->excludedMove = code;
+            const int score = search<NON_PV>(singularBeta - 1, singularBeta, (depth - 1) / 2, ss);
+            ss->excludedMove = NO_MOVE;
+            if (shared->stopped.load(std::memory_order_relaxed)) return 0;
+            if (score < singularBeta) {
+                extension = 1;
+                if (!pvNode && score < singularBeta - DOUBLE_EXTENSION_MARGIN &&
+                    ss->doubleExtensions < MAX_DOUBLE_EXTENSIONS)
+                    extension = 2;
+            } else if (singularBeta >= beta) {
+                // Multi-cut: more than one move beats beta.
+                return singularBeta;
+            } else if (ttScore >= beta) {
+                // Negative extension: the table move is not alone in refuting the node.
+                extension = -1;
+            }
+        }
+
         MoveBackup backup;
         board.makeMove(move, backup);
         if (board.isNotLegal()) {
@@ -198,12 +238,15 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
             continue;
         }
         ++moveCount;
-        ss->move = encodeMove(move);
+        ss->move = code;
         ss->movedPiece = moved;
         (ss + 1)->pliesFromNull = ss->pliesFromNull + 1;
 
         const bool givesCheck = board.isInCheck();
-        const int newDepth = depth - 1;
+        // Check extension (see the log): a check is searched a ply deeper.
+        if (extension == 0 && givesCheck) extension = 1;
+        (ss + 1)->doubleExtensions = ss->doubleExtensions + (extension == 2);
+        const int newDepth = depth - 1 + extension;
         int score = 0;
         // Late-move reductions (see the log for the gain): quiet moves late in a well-ordered
         // list rarely refute the node, so they are searched shallower first and again at
@@ -215,7 +258,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
             if (ss->move == ss->killers[0] || ss->move == ss->killers[1] || ss->move == counterMove)
                 --r;
             r -= history.butterfly[~board.sideToMove][move.from][move.to] / LMR_HISTORY_DIVISOR;
-            const int reduced = std::clamp(newDepth - r, 1, newDepth);
+            const int reduced = std::min(std::max(newDepth - r, 1), newDepth);
             score = -search<NON_PV>(-alpha - 1, -alpha, reduced, ss + 1);
             if (score > alpha && reduced < newDepth)
                 score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, ss + 1);
@@ -258,13 +301,15 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         if (quiet && quietCount < MAX_QUIETS_KEPT) quietsTried[quietCount++] = ss->move;
     }
 
-    if (moveCount == 0) return ss->inCheck ? matedIn(ss->ply) : VALUE_DRAW;
+    if (moveCount == 0)
+        return excluded != NO_MOVE ? alpha : ss->inCheck ? matedIn(ss->ply) : VALUE_DRAW;
 
     const Bound bound = bestScore >= beta                    ? BOUND_LOWER
                         : pvNode && bestScore > alphaAtStart ? BOUND_EXACT
                                                              : BOUND_UPPER;
-    shared->table.store(board.key, bestMove, scoreToTable(bestScore, ss->ply), ss->staticEval,
-                        depth, bound, pvNode);
+    if (excluded == NO_MOVE)
+        shared->table.store(board.key, bestMove, scoreToTable(bestScore, ss->ply), ss->staticEval,
+                            depth, bound, pvNode);
     return bestScore;
 }
 

@@ -16,6 +16,9 @@ struct StackEntry {
     // The last two quiet moves that refuted a node of this ply.
     MoveCode killers[2] = {NO_MOVE, NO_MOVE};
     bool inCheck = false;
+    // The move a singular test leaves out, and the double extensions made on the way here.
+    MoveCode excludedMove = NO_MOVE;
+    int doubleExtensions = 0;
     // Plies since the last null move or the root, whichever is nearer: repetitions are looked
     // for no further back.
     int pliesFromNull = 0;
