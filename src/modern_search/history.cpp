@@ -7,6 +7,8 @@ namespace tessovar::modern {
 
 void HistoryTables::clear() {
     std::memset(butterfly, 0, sizeof(butterfly));
+    std::memset(capture, 0, sizeof(capture));
+    std::memset(continuation, 0, sizeof(continuation));
     std::memset(counterMove, 0, sizeof(counterMove));
 }
 

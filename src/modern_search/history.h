@@ -1,5 +1,5 @@
-// What the search learns about quiet moves as it goes: the butterfly history and the
-// counter-moves. A worker owns its tables, so threads never share them.
+// What the search learns about moves as it goes: the butterfly, capture and continuation
+// histories and the counter-moves. A worker owns its tables, so threads never share them.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,18 @@ constexpr int historyBonus(int depth) {
     return depth * 250 - 100 < 2000 ? depth * 250 - 100 : 2000;
 }
 
+// A history by moving piece and target square. Index 12 (EMPTY) is the null move's, which
+// nothing updates.
+using PieceToHistory = std::int16_t[13][64];
+
 struct HistoryTables {
     // By side to move, origin and target.
     std::int16_t butterfly[2][64][64];
+    // Captures by moving piece, target and captured piece type.
+    std::int16_t capture[12][64][6];
+    // Quiet moves by the piece and target of the move one and two plies before, then their
+    // own piece and target.
+    PieceToHistory continuation[13][64];
     // The quiet move that refuted the opponent's last move, by its piece and target.
     MoveCode counterMove[12][64];
 

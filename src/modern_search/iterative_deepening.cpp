@@ -32,6 +32,7 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
     for (int i = 0; i < MAX_PLY + STACK_OFFSET + 2; ++i) {
         stack[i] = StackEntry{};
         stack[i].ply = i - STACK_OFFSET;
+        stack[i].continuation = &history.continuation[EMPTY][0];
     }
     StackEntry* ss = stack + STACK_OFFSET;
     ss->pliesFromNull = board.fiftyMoveCounter;

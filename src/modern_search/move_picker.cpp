@@ -7,8 +7,12 @@ namespace tessovar::modern {
 
 namespace {
 
-// Most valuable victim first, least valuable attacker among equals.
+// Most valuable victim first.
 constexpr int victimOrder[7] = {1, 3, 3, 5, 9, 0, 0};
+constexpr int CAPTURE_VICTIM_WEIGHT = 2048;
+constexpr int CAPTURE_HISTORY_DIVISOR = 8;
+// Puts an under-promotion below every other capture (its score is then negative).
+constexpr int UNDER_PROMOTION_PENALTY = 1 << 16;
 
 Bitboard lastRank(Color side) {
     return side == WHITE ? rankMask[7] : rankMask[0];
@@ -31,8 +35,11 @@ MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck, 
 }
 
 MovePicker::MovePicker(const Board& position, MoveCode tableMove, bool inCheck,
-                       const HistoryTables& tables, const MoveCode killers[2], MoveCode counterMove)
+                       const HistoryTables& tables, const PieceToHistory* const previous[2],
+                       const MoveCode killers[2], MoveCode counterMove)
     : MovePicker(position, tableMove, inCheck, false, tables) {
+    continuation[0] = previous[0];
+    continuation[1] = previous[1];
     if (inCheck) return;
     addRefutation(killers[0]);
     addRefutation(killers[1]);
@@ -59,17 +66,23 @@ bool MovePicker::isRefutation(MoveCode code) const {
 }
 
 int MovePicker::quietScore(const Move& m) const {
-    return history.butterfly[board.sideToMove][m.from][m.to];
+    const Piece piece = board.squareToPiece[m.from];
+    return history.butterfly[board.sideToMove][m.from][m.to] + (*continuation[0])[piece][m.to] +
+           (*continuation[1])[piece][m.to];
 }
 
+// The victim's value first; the capture history orders captures of equal victims (its
+// range is about one step of the victim's scale).
 int MovePicker::captureScore(const Move& m) const {
-    const Piece victim = board.squareToPiece[m.to];
-    const int victimValue = victim == EMPTY ? victimOrder[PAWN] : victimOrder[pieceType[victim]];
-    const int attacker = pieceType[board.squareToPiece[m.from]];
-    int score = victimValue * 16 - attacker;
+    const Piece piece = board.squareToPiece[m.from];
+    const Piece target = board.squareToPiece[m.to];
+    const int victim = target == EMPTY ? PAWN : pieceType[target];
+    int score = victimOrder[victim] * CAPTURE_VICTIM_WEIGHT +
+                history.capture[piece][m.to][victim] / CAPTURE_HISTORY_DIVISOR;
     if (m.promotionPiece != EMPTY)
-        score += pieceType[m.promotionPiece] == QUEEN ? victimOrder[QUEEN] * 16 : -1000;
-    return score;
+        score += pieceType[m.promotionPiece] == QUEEN ? victimOrder[QUEEN] * CAPTURE_VICTIM_WEIGHT
+                                                      : -UNDER_PROMOTION_PENALTY;
+    return score + UNDER_PROMOTION_PENALTY / 2;
 }
 
 void MovePicker::generateCaptures() {
@@ -137,8 +150,9 @@ void MovePicker::generateEvasions() {
     MoveList& list = *generated.list;
     for (std::size_t i = 0; i < list.size; ++i) {
         const Move& m = list.moves[i];
-        scores[i] =
-            isCaptureMove(board, m) || m.promotionPiece != EMPTY ? (1 << 20) + captureScore(m) : 0;
+        scores[i] = isCaptureMove(board, m) || m.promotionPiece != EMPTY
+                        ? (1 << 20) + captureScore(m)
+                        : quietScore(m);
     }
     index = 0;
     end = list.size;

@@ -12,8 +12,10 @@ namespace tessovar::modern {
 class MovePicker {
   public:
     // The main search's picker: every move (every evasion when in check).
+    // `continuation` holds the continuation histories of the moves one and two plies back.
     MovePicker(const Board& board, MoveCode ttMove, bool inCheck, const HistoryTables& history,
-               const MoveCode killers[2], MoveCode counterMove);
+               const PieceToHistory* const continuation[2], const MoveCode killers[2],
+               MoveCode counterMove);
     // The quiescence search's picker: captures and queen promotions (every evasion in check).
     static MovePicker forQuiescence(const Board& board, MoveCode ttMove, bool inCheck,
                                     const HistoryTables& history);
@@ -56,6 +58,9 @@ class MovePicker {
 
     const Board& board;
     const HistoryTables& history;
+    // Quiescence orders no quiet moves but evasions; the null move's table stands in.
+    const PieceToHistory* continuation[2] = {&history.continuation[EMPTY][0],
+                                             &history.continuation[EMPTY][0]};
     MoveCode ttMove;
     // The killers and the counter-move that can be played here, in that order.
     MoveCode refutations[3] = {NO_MOVE, NO_MOVE, NO_MOVE};

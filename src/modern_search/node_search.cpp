@@ -51,7 +51,7 @@ constexpr int NULL_MOVE_VERIFICATION_DEPTH = 14;
 // Late-move reductions apply from this depth, to quiet moves after the first (after the third
 // at the root); a history this large is worth a ply less.
 constexpr int LMR_MIN_DEPTH = 3;
-constexpr int LMR_HISTORY_DIVISOR = 8192;
+constexpr int LMR_HISTORY_DIVISOR = 12288;
 
 // Pieces other than pawns and the king: without them zugzwang is too likely for a null move.
 bool hasNonPawnMaterial(const Board& board, Color side) {
@@ -141,6 +141,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         board.makeNullMove(backup);
         ss->move = NULL_MOVE;
         ss->movedPiece = EMPTY;
+        ss->continuation = &history.continuation[EMPTY][0];
         (ss + 1)->pliesFromNull = 0;
         int score = -search<NON_PV>(-beta, -beta + 1, depth - reduction, ss + 1);
         board.unmakeNullMove(backup);
@@ -163,10 +164,15 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     const MoveCode counterMove =
         isRealMove(previous->move) ? history.counterMove[previous->movedPiece][toOf(previous->move)]
                                    : NO_MOVE;
-    MovePicker picker(board, ttMove, ss->inCheck, history, ss->killers, counterMove);
+    const PieceToHistory* const previousTables[2] = {(ss - 1)->continuation,
+                                                     (ss - 2)->continuation};
+    MovePicker picker(board, ttMove, ss->inCheck, history, previousTables, ss->killers,
+                      counterMove);
     // The quiet moves searched, for the history's penalty when another one refutes the node.
     constexpr int MAX_QUIETS_KEPT = 64;
     MoveCode quietsTried[MAX_QUIETS_KEPT];
+    MoveCode capturesTried[MAX_QUIETS_KEPT];
+    int captureCount = 0;
     int quietCount = 0;
     std::size_t rootIndex = pvIndex;
     Move move;
@@ -181,6 +187,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         if (code == excluded) continue;
         const Piece moved = board.squareToPiece[move.from];
         const bool quiet = !isCaptureMove(board, move) && move.promotionPiece == EMPTY;
+        const int moveHistory = quiet ? quietHistory(ss, code) : 0;
 
         if (!rootNode && bestScore > VALUE_MATED_IN_MAX_PLY &&
             hasNonPawnMaterial(board, board.sideToMove)) {
@@ -240,6 +247,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         ++moveCount;
         ss->move = code;
         ss->movedPiece = moved;
+        ss->continuation = &history.continuation[moved][move.to];
         (ss + 1)->pliesFromNull = ss->pliesFromNull + 1;
 
         const bool givesCheck = board.isInCheck();
@@ -257,7 +265,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
             if (givesCheck) --r;
             if (ss->move == ss->killers[0] || ss->move == ss->killers[1] || ss->move == counterMove)
                 --r;
-            r -= history.butterfly[~board.sideToMove][move.from][move.to] / LMR_HISTORY_DIVISOR;
+            r -= moveHistory / LMR_HISTORY_DIVISOR;
             const int reduced = std::min(std::max(newDepth - r, 1), newDepth);
             score = -search<NON_PV>(-alpha - 1, -alpha, reduced, ss + 1);
             if (score > alpha && reduced < newDepth)
@@ -292,13 +300,15 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
                 bestMove = ss->move;
                 if (pvNode && !rootNode) updatePv(ss->ply, bestMove);
                 if (score >= beta) {
-                    if (quiet) updateQuietStats(ss, bestMove, depth, quietsTried, quietCount);
+                    updateStats(ss, bestMove, quiet, depth, quietsTried, quietCount, capturesTried,
+                                captureCount);
                     break;
                 }
                 alpha = score;
             }
         }
         if (quiet && quietCount < MAX_QUIETS_KEPT) quietsTried[quietCount++] = ss->move;
+        if (!quiet && captureCount < MAX_QUIETS_KEPT) capturesTried[captureCount++] = ss->move;
     }
 
     if (moveCount == 0)

@@ -86,6 +86,7 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
         ++moveCount;
         ss->move = encodeMove(move);
         ss->movedPiece = moved;
+        ss->continuation = &history.continuation[moved][move.to];
         (ss + 1)->pliesFromNull = ss->pliesFromNull + 1;
         const int score = -quiescence<NT>(-beta, -alpha, ss + 1);
         board.unmakeMove(backup);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "modern_search/history.h"
 #include "modern_search/move_code.h"
 #include "modern_search/search_values.h"
 
@@ -12,6 +13,8 @@ struct StackEntry {
     // The move made from this node to reach the child, and the piece that made it.
     MoveCode move = NO_MOVE;
     Piece movedPiece = EMPTY;
+    // The continuation history that follows that move.
+    const PieceToHistory* continuation = nullptr;
     int staticEval = VALUE_NONE;
     // The last two quiet moves that refuted a node of this ply.
     MoveCode killers[2] = {NO_MOVE, NO_MOVE};

@@ -22,21 +22,48 @@ void SearchWorker::clear() {
     history.clear();
 }
 
-void SearchWorker::updateQuietStats(StackEntry* ss, MoveCode best, int depth,
-                                    const MoveCode* quiets, int quietCount) {
-    if (ss->killers[0] != best) {
-        ss->killers[1] = ss->killers[0];
-        ss->killers[0] = best;
-    }
-    const StackEntry* previous = ss - 1;
-    if (isRealMove(previous->move))
-        history.counterMove[previous->movedPiece][toOf(previous->move)] = best;
+int SearchWorker::quietHistory(const StackEntry* ss, MoveCode move) const {
+    const Piece piece = board.squareToPiece[fromOf(move)];
+    return history.butterfly[board.sideToMove][fromOf(move)][toOf(move)] +
+           (*(ss - 1)->continuation)[piece][toOf(move)] +
+           (*(ss - 2)->continuation)[piece][toOf(move)];
+}
+
+void SearchWorker::updateQuietHistories(StackEntry* ss, MoveCode move, int bonus) {
+    const Piece piece = board.squareToPiece[fromOf(move)];
+    updateHistory(history.butterfly[board.sideToMove][fromOf(move)][toOf(move)], bonus);
+    // The null move's table stays empty.
+    for (const StackEntry* back : {ss - 1, ss - 2})
+        if (isRealMove(back->move))
+            updateHistory(
+                history.continuation[back->movedPiece][toOf(back->move)][piece][toOf(move)], bonus);
+}
+
+void SearchWorker::updateCaptureHistory(MoveCode move, int bonus) {
+    const Piece piece = board.squareToPiece[fromOf(move)];
+    const Piece target = board.squareToPiece[toOf(move)];
+    updateHistory(history.capture[piece][toOf(move)][target == EMPTY ? PAWN : pieceType[target]],
+                  bonus);
+}
+
+void SearchWorker::updateStats(StackEntry* ss, MoveCode best, bool bestIsQuiet, int depth,
+                               const MoveCode* quiets, int quietCount, const MoveCode* captures,
+                               int captureCount) {
     const int bonus = historyBonus(depth);
-    const Color us = board.sideToMove;
-    updateHistory(history.butterfly[us][fromOf(best)][toOf(best)], bonus);
-    for (int i = 0; i < quietCount; ++i)
-        if (quiets[i] != best)
-            updateHistory(history.butterfly[us][fromOf(quiets[i])][toOf(quiets[i])], -bonus);
+    if (bestIsQuiet) {
+        if (ss->killers[0] != best) {
+            ss->killers[1] = ss->killers[0];
+            ss->killers[0] = best;
+        }
+        const StackEntry* previous = ss - 1;
+        if (isRealMove(previous->move))
+            history.counterMove[previous->movedPiece][toOf(previous->move)] = best;
+        updateQuietHistories(ss, best, bonus);
+        for (int i = 0; i < quietCount; ++i) updateQuietHistories(ss, quiets[i], -bonus);
+    } else {
+        updateCaptureHistory(best, bonus);
+    }
+    for (int i = 0; i < captureCount; ++i) updateCaptureHistory(captures[i], -bonus);
 }
 
 int SearchWorker::evaluate() {

@@ -76,10 +76,16 @@ class SearchWorker {
     void countNode();
     void poll();
     void updatePv(int ply, MoveCode move);
-    // A quiet move refuted the node: it becomes a killer and the counter-move, gains history,
-    // and the quiet moves tried before it lose as much.
-    void updateQuietStats(StackEntry* ss, MoveCode best, int depth, const MoveCode* quiets,
-                          int quietCount);
+    // The butterfly and continuation histories of a quiet move, summed.
+    int quietHistory(const StackEntry* ss, MoveCode move) const;
+    // A move refuted the node. A quiet one becomes a killer and the counter-move and gains
+    // history, and the quiet moves tried before it lose as much; a capture gains capture
+    // history. Either way the captures tried before it lose.
+    void updateStats(StackEntry* ss, MoveCode best, bool bestIsQuiet, int depth,
+                     const MoveCode* quiets, int quietCount, const MoveCode* captures,
+                     int captureCount);
+    void updateQuietHistories(StackEntry* ss, MoveCode move, int bonus);
+    void updateCaptureHistory(MoveCode move, int bonus);
     void reportIteration(ReportSink& sink, int depth, int multiPvCount) const;
 
     Board board;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ std::map<std::string, int> pickedLegalMoves(Board& board, MoveCode ttMove,
         MovePicker picker = MovePicker::forQuiescence(board, ttMove, inCheck, history);
         collect(picker);
     } else {
-        MovePicker picker(board, ttMove, inCheck, history, killers, counter);
+        const PieceToHistory* const continuation[2] = {&history.continuation[WHITE_KNIGHT][F3],
+                                                       &history.continuation[BLACK_PAWN][E5]};
+        MovePicker picker(board, ttMove, inCheck, history, continuation, killers, counter);
         collect(picker);
     }
     return picked;
@@ -77,12 +80,17 @@ std::vector<MoveCode> offeredMoves(const Board& board) {
 }
 
 TEST(ModernMovePicker, GivesEveryLegalMoveOnceWhateverItIsOffered) {
-    HistoryTables history;
+    auto tables = std::make_unique<HistoryTables>();
+    HistoryTables& history = *tables;
     history.clear();
-    // Some history, so that the quiet moves are sorted by something.
+    // Some history, so that the moves are sorted by something.
     for (int from = 0; from < 64; ++from)
-        for (int to = 0; to < 64; ++to)
+        for (int to = 0; to < 64; ++to) {
             history.butterfly[WHITE][from][to] = static_cast<std::int16_t>((from * 7 + to) % 50);
+            history.continuation[WHITE_KNIGHT][F3][from % 12][to] =
+                static_cast<std::int16_t>((from * 13 + to) % 300 - 150);
+            history.capture[from % 12][to][to % 6] = static_cast<std::int16_t>(to * 11 - from);
+        }
     for (const PickerCase& c : cases) {
         Board board = boardOf(c);
         std::map<std::string, int> expected;
@@ -100,7 +108,8 @@ TEST(ModernMovePicker, GivesEveryLegalMoveOnceWhateverItIsOffered) {
 }
 
 TEST(ModernMovePicker, QuiescenceGivesCapturesAndQueenPromotionsOrEveryEvasion) {
-    HistoryTables history;
+    auto tables = std::make_unique<HistoryTables>();
+    HistoryTables& history = *tables;
     history.clear();
     const MoveCode none[2] = {NO_MOVE, NO_MOVE};
     for (const PickerCase& c : cases) {
