@@ -29,6 +29,8 @@ constexpr int FUTILITY_PER_PLY = 100;
 constexpr int SEE_QUIET_MARGIN = 25;
 constexpr int SEE_CAPTURE_MARGIN = 100;
 constexpr int SEE_CAPTURE_MAX_DEPTH = 8;
+// Internal iterative reduction from this depth on.
+constexpr int IIR_MIN_DEPTH = 4;
 // Singular extensions: from this depth, for a table move whose lower bound is at most this
 // many plies shallower; the others must stay below its score less this much per ply.
 constexpr int SINGULAR_MIN_DEPTH = 8;
@@ -103,6 +105,10 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         ss->staticEval = VALUE_NONE;
     else if (excluded == NO_MOVE)
         ss->staticEval = ttHit && hit.staticEval != VALUE_NONE ? hit.staticEval : evaluate();
+    // Internal iterative reduction (see the log): without a table move this node was not
+    // searched before, or not to any use; a shallower search is the cheaper way to get one.
+    if (!rootNode && excluded == NO_MOVE && depth >= IIR_MIN_DEPTH && ttMove == NO_MOVE) --depth;
+
     // Whether the side to move stands better than two plies ago: prune less when it does.
     const bool improving =
         !ss->inCheck && (ss - 2)->staticEval != VALUE_NONE && ss->staticEval > (ss - 2)->staticEval;
