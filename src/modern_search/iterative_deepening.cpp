@@ -15,6 +15,33 @@ constexpr int ASPIRATION_INITIAL_WIDTH = 15;
 // Lines for failed windows are shown only after this long, so that short searches stay quiet.
 constexpr std::int64_t BOUND_LINES_AFTER_MS = 3000;
 
+// The soft limit's scale. Instability: a best move that keeps changing earns more time, a
+// settled one less (the count of changes decays by half every iteration).
+constexpr double STABLE_SCALE = 0.75;
+constexpr double SCALE_PER_CHANGE = 0.5;
+// A falling score earns more time, up to the maximum; a rising one a little less.
+constexpr double SCORE_FALL_PER_UNIT = 1.0 / 200.0;
+constexpr double MIN_SCORE_SCALE = 0.85;
+constexpr double MAX_SCORE_SCALE = 1.5;
+// A best move that took most of the nodes dominates: less time.
+constexpr double EFFORT_BASE = 1.8;
+constexpr double EFFORT_WEIGHT = 1.1;
+constexpr double MIN_EFFORT_SCALE = 0.6;
+// With one legal move there is nothing to decide.
+constexpr double ONLY_MOVE_SCALE = 0.05;
+
+// How much of the soft limit to use before a new iteration, from how settled the search is.
+double softLimitScale(double instability, int scoreFall, double bestMoveEffort,
+                      std::size_t moveCount) {
+    if (moveCount == 1) return ONLY_MOVE_SCALE;
+    const double stability = STABLE_SCALE + SCALE_PER_CHANGE * instability;
+    const double trend =
+        std::clamp(1.0 + scoreFall * SCORE_FALL_PER_UNIT, MIN_SCORE_SCALE, MAX_SCORE_SCALE);
+    const double effort =
+        std::clamp(EFFORT_BASE - EFFORT_WEIGHT * bestMoveEffort, MIN_EFFORT_SCALE, 1.0);
+    return stability * trend * effort;
+}
+
 }  // namespace
 
 void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& moves,
@@ -41,6 +68,9 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
     const std::size_t multiPv = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(limits.multiPV, 1)), 1, moves.size());
 
+    double instability = 0;
+    int lastScore = VALUE_NONE;
+    bestMoveChanges = 0;
     for (rootDepth = 1; rootDepth <= maxDepth; ++rootDepth) {
         for (RootMove& rm : moves) rm.previousScore = rm.score;
 
@@ -80,8 +110,18 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
 
         // A mate within the asked number of moves ends "go mate".
         if (limits.mate > 0 && moves[0].score >= mateIn(2 * limits.mate - 1)) break;
+        // Time management (see the log): the soft limit, scaled by how settled the search is.
+        instability = instability / 2 + bestMoveChanges;
+        bestMoveChanges = 0;
+        const int score = moves[0].score;
+        const int fall = lastScore == VALUE_NONE || isMateScore(score) || isMateScore(lastScore)
+                             ? 0
+                             : lastScore - score;
+        lastScore = score;
+        const double effort = static_cast<double>(moves[0].nodes) /
+                              static_cast<double>(std::max<std::uint64_t>(nodeCount(), 1));
         if (!shared->pondering.load(std::memory_order_relaxed) &&
-            shared->time.softLimitReached(1.0))
+            shared->time.softLimitReached(softLimitScale(instability, fall, effort, moves.size())))
             break;
     }
 }

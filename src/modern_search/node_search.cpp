@@ -244,6 +244,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
             }
         }
 
+        const std::uint64_t nodesBefore = nodeCount();
         MoveBackup backup;
         board.makeMove(move, backup);
         if (board.isNotLegal()) {
@@ -287,6 +288,8 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
 
         if constexpr (rootNode) {
             RootMove& rm = (*rootMoves)[rootIndex - 1];
+            rm.nodes += nodeCount() - nodesBefore;
+            if (moveCount > 1 && score > alpha && pvIndex == 0) ++bestMoveChanges;
             if (moveCount == 1 || score > alpha) {
                 rm.score = rm.displayScore = score;
                 rm.displayBound = score >= beta ? BOUND_LOWER : BOUND_EXACT;

@@ -27,6 +27,8 @@ struct RootMove {
     int displayScore = -VALUE_INFINITE;
     Bound displayBound = BOUND_EXACT;
     int selDepth = 0;
+    // The nodes spent on this move, in every iteration so far.
+    std::uint64_t nodes = 0;
     std::vector<MoveCode> pv;
 
     // Best first: by this iteration's score, then by the last one's.
@@ -97,6 +99,8 @@ class SearchWorker {
     std::size_t pvIndex = 0;
     int rootDepth = 0;
     int selDepth = 0;
+    // Changes of the best root move since the last iteration ended.
+    int bestMoveChanges = 0;
     int completed = 0;
     std::uint64_t nodeLimit = 0;
     std::atomic<std::uint64_t> nodes{0};
