@@ -8,9 +8,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "board/board.h"
 #include "board/tables.h"
+#include "modern_eval/evaluation.h"
 #include "modern_search/modern_search.h"
 #include "uci/benchmark.h"
 
@@ -39,6 +42,33 @@ class QuietSink : public ReportSink {
   public:
     void line(const std::string&) override {}
 };
+
+// Every weight group's share of the evaluation, from White's side, middlegame and endgame.
+void printEvaluationTerms(const Board& board) {
+    Trace trace;
+    TraceSummary summary;
+    const int white = tracedEvaluation(board, defaultWeights, trace, summary);
+    std::vector<std::pair<std::string, Score>> sums;
+    Weights weights = defaultWeights;
+    std::vector<const Score*> values;
+    visitWeights(weights, [&](const char* name, Score* first, int n) {
+        sums.emplace_back(name, Score{});
+        for (int i = 0; i < n; ++i) values.push_back(first + i);
+    });
+    std::size_t group = 0;
+    std::size_t index = 0;
+    visitWeights(trace, [&](const char*, Count* first, int n) {
+        for (int i = 0; i < n; ++i, ++index)
+            sums[group].second += *values[index] * (first[i].white - first[i].black);
+        ++group;
+    });
+    for (const auto& [name, s] : sums)
+        if (s.mg || s.eg) std::printf("%-26s %6d %6d\n", name.c_str(), s.mg, s.eg);
+    std::printf("%-26s %6d %6d\n", "non-linear", summary.nonLinear.mg, summary.nonLinear.eg);
+    std::printf("phase %d scale %d evaluation %d (White's view)\n", summary.phase, summary.scale,
+                white);
+    std::fflush(stdout);
+}
 
 struct Driver {
     ModernSearch search{DEFAULT_HASH_MB};
@@ -213,6 +243,8 @@ int main(int argc, char** argv) {
             driver.signals.ponderhit = true;
         } else if (command == "bench") {
             driver.bench(in);
+        } else if (command == "eval") {
+            printEvaluationTerms(driver.board);
         } else if (command == "quit") {
             break;
         }

@@ -17,11 +17,41 @@ int gamePhaseOf(const Board& board) {
 
 namespace {
 
+// The pawn structure from the pawn hash when there is one, computed otherwise (always when
+// tracing, so that every weight is counted).
 template <bool TRACE>
-int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass) {
+void pawnTerms(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* table) {
+    const Bitboard white = board.pieceBitboards[WHITE_PAWN];
+    const Bitboard black = board.pieceBitboards[BLACK_PAWN];
+    PawnEntry* entry = table ? &table->slot(white, black) : nullptr;
+    if (entry && entry->pawns[WHITE] == white && entry->pawns[BLACK] == black) {
+        pass.score[WHITE] += entry->score;
+        pass.passed[WHITE] = entry->passed[WHITE];
+        pass.passed[BLACK] = entry->passed[BLACK];
+        return;
+    }
+    const Score before = pass.score[WHITE] - pass.score[BLACK];
+    for (Color c : {WHITE, BLACK}) pass.pawnStructure(c);
+    if (entry) {
+        entry->pawns[WHITE] = white;
+        entry->pawns[BLACK] = black;
+        entry->score = pass.score[WHITE] - pass.score[BLACK] - before;
+        entry->passed[WHITE] = pass.passed[WHITE];
+        entry->passed[BLACK] = pass.passed[BLACK];
+    }
+}
+
+template <bool TRACE>
+int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* table) {
+    auto tempo = [](auto& w) -> auto& {
+        return w.tempo;
+    };
     for (Color c : {WHITE, BLACK}) pass.materialAndPlacement(c);
-    pass.add(
-        board.sideToMove, [](auto& w) -> auto& { return w.tempo; });
+    pass.add(board.sideToMove, tempo);
+    pawnTerms(board, pass, table);
+    for (Color c : {WHITE, BLACK}) pass.attacks(c);
+    for (Color c : {WHITE, BLACK}) pass.passedPawns(c);
+
     TraceSummary summary;
     summary.phase = gamePhaseOf(board);
     summary.scale = SCALE_NORMAL;
@@ -36,7 +66,7 @@ int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass) {
 
 int Evaluator::evaluate(const Board& board) {
     EvaluationPass<false> pass(board, defaultWeights);
-    const int white = evaluateWhite(board, pass);
+    const int white = evaluateWhite(board, pass, &pawns);
     return board.sideToMove == WHITE ? white : -white;
 }
 
@@ -45,7 +75,7 @@ int tracedEvaluation(const Board& board, const Weights& weights, Trace& trace,
     trace = Trace{};
     summary = TraceSummary{};
     EvaluationPass<true> pass(board, weights, &trace, &summary);
-    return evaluateWhite(board, pass);
+    return evaluateWhite(board, pass, nullptr);
 }
 
 }  // namespace tessovar::modern

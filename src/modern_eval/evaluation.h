@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "modern_eval/pawn_table.h"
 #include "modern_eval/weights.h"
 
 namespace tessovar::modern {
@@ -26,6 +27,10 @@ class Evaluator {
   public:
     // The position's value for the side to move, in centipawns.
     int evaluate(const Board& board);
+    void clear() { pawns.clear(); }
+
+  private:
+    PawnTable pawns;
 };
 
 // The evaluation with the given weights, from White's view, with the count of every weight

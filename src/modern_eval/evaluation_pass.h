@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "modern_eval/eval_masks.h"
 #include "modern_eval/evaluation.h"
 
 namespace tessovar::modern {
@@ -42,12 +43,25 @@ class EvaluationPass {
     }
 
     void materialAndPlacement(Color c);
+    // The squares each side attacks, by piece type and in all (ALL_PIECES), and those it
+    // attacks twice; mobility and king safety count along the way.
+    void attacks(Color c);
+    // The structure of one side's pawns, the part the pawn hash keeps; it finds the passed
+    // pawns.
+    void pawnStructure(Color c);
+    // What a passed pawn is worth beyond its structure: its path and the kings.
+    void passedPawns(Color c);
+
+    static constexpr int ALL_PIECES = 6;
 
     const Board& board;
     const Weights& weights;
     Trace* trace;
     TraceSummary* summary;
     Score score[2];
+    Bitboard attackedBy[2][7] = {};
+    Bitboard attackedTwice[2] = {};
+    Bitboard passed[2] = {};
 };
 
 }  // namespace tessovar::modern

@@ -17,6 +17,19 @@ struct WeightSet {
     T material[6];
     T pieceSquare[6][HALF_BOARD];
     T tempo;
+
+    // Pawn structure, by the pawn's rank from its owner's side where an array.
+    T doubledPawn;
+    T isolatedPawn;
+    T backwardPawn;
+    T connectedPawn[8];
+    T passedPawn[8];
+    // A passed pawn whose path to promotion is empty, and the same path also unattacked.
+    T passedFreePath[8];
+    T passedSafePath[8];
+    // Per square of distance from the passed pawn's stopping square, by its rank.
+    T passedOwnKingDistance[8];
+    T passedEnemyKingDistance[8];
 };
 
 // Calls visit(name, first element, count) for every member in declaration order: the tuner's
@@ -26,6 +39,15 @@ void visitWeights(Set& set, Visit visit) {
     visit("material", &set.material[0], 6);
     visit("pieceSquare", &set.pieceSquare[0][0], 6 * HALF_BOARD);
     visit("tempo", &set.tempo, 1);
+    visit("doubledPawn", &set.doubledPawn, 1);
+    visit("isolatedPawn", &set.isolatedPawn, 1);
+    visit("backwardPawn", &set.backwardPawn, 1);
+    visit("connectedPawn", &set.connectedPawn[0], 8);
+    visit("passedPawn", &set.passedPawn[0], 8);
+    visit("passedFreePath", &set.passedFreePath[0], 8);
+    visit("passedSafePath", &set.passedSafePath[0], 8);
+    visit("passedOwnKingDistance", &set.passedOwnKingDistance[0], 8);
+    visit("passedEnemyKingDistance", &set.passedEnemyKingDistance[0], 8);
 }
 
 using Weights = WeightSet<Score>;

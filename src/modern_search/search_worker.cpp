@@ -20,6 +20,7 @@ SearchWorker::SearchWorker() {
 void SearchWorker::clear() {
     completed = 0;
     history.clear();
+    evaluator.clear();
 }
 
 int SearchWorker::quietHistory(const StackEntry* ss, MoveCode move) const {

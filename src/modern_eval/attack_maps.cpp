@@ -1,0 +1,38 @@
+// The attack maps of one side, piece by piece.
+#include "modern_eval/evaluation_pass.h"
+
+namespace tessovar::modern {
+
+template <bool TRACE>
+void EvaluationPass<TRACE>::attacks(Color c) {
+    const Bitboard occupied = board.occupied();
+    Bitboard all = pawnAttacksOf(c, board.pieceBitboards[makePiece[c][PAWN]]);
+    Bitboard twice = 0;
+    attackedBy[c][PAWN] = all;
+    const Square king = board.kingSquare(c);
+    const Bitboard kingMap = king == NONE ? 0 : kingAttacks[king];
+    attackedBy[c][KING] = kingMap;
+    twice |= all & kingMap;
+    all |= kingMap;
+    for (int type = KNIGHT; type <= QUEEN; ++type) {
+        Bitboard map = 0;
+        for (Bitboard pieces = board.pieceBitboards[makePiece[c][type]]; pieces;) {
+            const Square s = popLowest(pieces);
+            const Bitboard reach = type == KNIGHT   ? knightAttacks[s]
+                                   : type == BISHOP ? bishopAttacks(s, occupied)
+                                   : type == ROOK   ? rookAttacks(s, occupied)
+                                                    : queenAttacks(s, occupied);
+            twice |= all & reach;
+            all |= reach;
+            map |= reach;
+        }
+        attackedBy[c][type] = map;
+    }
+    attackedBy[c][ALL_PIECES] = all;
+    attackedTwice[c] = twice;
+}
+
+template class EvaluationPass<false>;
+template class EvaluationPass<true>;
+
+}  // namespace tessovar::modern
