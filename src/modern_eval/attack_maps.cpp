@@ -1,4 +1,4 @@
-// The attack maps of one side, piece by piece.
+// The attack maps of one side, piece by piece, and the pieces' mobility.
 #include "modern_eval/evaluation_pass.h"
 
 namespace tessovar::modern {
@@ -6,6 +6,9 @@ namespace tessovar::modern {
 template <bool TRACE>
 void EvaluationPass<TRACE>::attacks(Color c) {
     const Bitboard occupied = board.occupied();
+    const Bitboard enemyPawnAttacks = pawnAttacksOf(~c, board.pieceBitboards[makePiece[~c][PAWN]]);
+    const Bitboard mobilityArea = ~(enemyPawnAttacks | board.pieceBitboards[makePiece[c][PAWN]] |
+                                    board.pieceBitboards[makePiece[c][KING]]);
     Bitboard all = pawnAttacksOf(c, board.pieceBitboards[makePiece[c][PAWN]]);
     Bitboard twice = 0;
     attackedBy[c][PAWN] = all;
@@ -25,6 +28,19 @@ void EvaluationPass<TRACE>::attacks(Color c) {
             twice |= all & reach;
             all |= reach;
             map |= reach;
+            const int mobility = popCount(reach & mobilityArea);
+            if (type == KNIGHT)
+                add(
+                    c, [mobility](auto& w) -> auto& { return w.knightMobility[mobility]; });
+            else if (type == BISHOP)
+                add(
+                    c, [mobility](auto& w) -> auto& { return w.bishopMobility[mobility]; });
+            else if (type == ROOK)
+                add(
+                    c, [mobility](auto& w) -> auto& { return w.rookMobility[mobility]; });
+            else
+                add(
+                    c, [mobility](auto& w) -> auto& { return w.queenMobility[mobility]; });
         }
         attackedBy[c][type] = map;
     }

@@ -51,6 +51,8 @@ int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* ta
     pawnTerms(board, pass, table);
     for (Color c : {WHITE, BLACK}) pass.attacks(c);
     for (Color c : {WHITE, BLACK}) pass.passedPawns(c);
+    for (Color c : {WHITE, BLACK}) pass.pieces(c);
+    for (Color c : {WHITE, BLACK}) pass.threats(c);
 
     TraceSummary summary;
     summary.phase = gamePhaseOf(board);

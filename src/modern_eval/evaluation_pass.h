@@ -51,6 +51,10 @@ class EvaluationPass {
     void pawnStructure(Color c);
     // What a passed pawn is worth beyond its structure: its path and the kings.
     void passedPawns(Color c);
+    // The bishop pair, rooks on open files, outposts.
+    void pieces(Color c);
+    // Attacks on enemy pieces that are worth something.
+    void threats(Color c);
 
     static constexpr int ALL_PIECES = 6;
 

@@ -30,6 +30,28 @@ struct WeightSet {
     // Per square of distance from the passed pawn's stopping square, by its rank.
     T passedOwnKingDistance[8];
     T passedEnemyKingDistance[8];
+
+    // Mobility: by the number of squares a piece reaches that no enemy pawn guards and no
+    // own pawn or king holds.
+    T knightMobility[9];
+    T bishopMobility[14];
+    T rookMobility[15];
+    T queenMobility[28];
+
+    // Pieces.
+    T bishopPair;
+    T rookOpenFile;
+    T rookHalfOpenFile;
+    // A minor on a square in the enemy half, guarded by an own pawn and beyond the reach of
+    // enemy pawns.
+    T knightOutpost;
+    T bishopOutpost;
+
+    // Threats, by the attacked piece's type where an array.
+    T threatByPawn;
+    T threatByMinor[6];
+    T threatByRook[6];
+    T hangingPiece;
 };
 
 // Calls visit(name, first element, count) for every member in declaration order: the tuner's
@@ -48,6 +70,19 @@ void visitWeights(Set& set, Visit visit) {
     visit("passedSafePath", &set.passedSafePath[0], 8);
     visit("passedOwnKingDistance", &set.passedOwnKingDistance[0], 8);
     visit("passedEnemyKingDistance", &set.passedEnemyKingDistance[0], 8);
+    visit("knightMobility", &set.knightMobility[0], 9);
+    visit("bishopMobility", &set.bishopMobility[0], 14);
+    visit("rookMobility", &set.rookMobility[0], 15);
+    visit("queenMobility", &set.queenMobility[0], 28);
+    visit("bishopPair", &set.bishopPair, 1);
+    visit("rookOpenFile", &set.rookOpenFile, 1);
+    visit("rookHalfOpenFile", &set.rookHalfOpenFile, 1);
+    visit("knightOutpost", &set.knightOutpost, 1);
+    visit("bishopOutpost", &set.bishopOutpost, 1);
+    visit("threatByPawn", &set.threatByPawn, 1);
+    visit("threatByMinor", &set.threatByMinor[0], 6);
+    visit("threatByRook", &set.threatByRook[0], 6);
+    visit("hangingPiece", &set.hangingPiece, 1);
 }
 
 using Weights = WeightSet<Score>;
