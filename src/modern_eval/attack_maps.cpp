@@ -3,6 +3,13 @@
 
 namespace tessovar::modern {
 
+namespace {
+
+// What a piece attacking the squares around the enemy king adds to the king's danger.
+constexpr int KING_ATTACKER_WEIGHT[6] = {0, 80, 50, 45, 10, 0};
+
+}  // namespace
+
 template <bool TRACE>
 void EvaluationPass<TRACE>::attacks(Color c) {
     const Bitboard occupied = board.occupied();
@@ -28,6 +35,11 @@ void EvaluationPass<TRACE>::attacks(Color c) {
             twice |= all & reach;
             all |= reach;
             map |= reach;
+            if (reach & kingZone[~c]) {
+                ++kingAttackers[c];
+                kingAttackerWeight[c] += KING_ATTACKER_WEIGHT[type];
+                kingZoneAttacks[c] += popCount(reach & kingZone[~c]);
+            }
             const int mobility = popCount(reach & mobilityArea);
             if (type == KNIGHT)
                 add(

@@ -49,10 +49,15 @@ int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* ta
     for (Color c : {WHITE, BLACK}) pass.materialAndPlacement(c);
     pass.add(board.sideToMove, tempo);
     pawnTerms(board, pass, table);
+    for (Color c : {WHITE, BLACK}) {
+        const Square king = board.kingSquare(c);
+        pass.kingZone[c] = king == NONE ? 0 : kingAttacks[king] | squareBit[king];
+    }
     for (Color c : {WHITE, BLACK}) pass.attacks(c);
     for (Color c : {WHITE, BLACK}) pass.passedPawns(c);
     for (Color c : {WHITE, BLACK}) pass.pieces(c);
     for (Color c : {WHITE, BLACK}) pass.threats(c);
+    for (Color c : {WHITE, BLACK}) pass.kingSafety(c);
 
     TraceSummary summary;
     summary.phase = gamePhaseOf(board);

@@ -55,6 +55,8 @@ class EvaluationPass {
     void pieces(Color c);
     // Attacks on enemy pieces that are worth something.
     void threats(Color c);
+    // The danger to this side's king from the attacks on its zone, and its pawn shelter.
+    void kingSafety(Color c);
 
     static constexpr int ALL_PIECES = 6;
 
@@ -66,6 +68,12 @@ class EvaluationPass {
     Bitboard attackedBy[2][7] = {};
     Bitboard attackedTwice[2] = {};
     Bitboard passed[2] = {};
+    // The squares around each king, and what the other side brings against them: the number
+    // of pieces, their summed weights, and their attacks on the zone.
+    Bitboard kingZone[2] = {};
+    int kingAttackers[2] = {};
+    int kingAttackerWeight[2] = {};
+    int kingZoneAttacks[2] = {};
 };
 
 }  // namespace tessovar::modern

@@ -52,6 +52,12 @@ struct WeightSet {
     T threatByMinor[6];
     T threatByRook[6];
     T hangingPiece;
+
+    // King shelter: per file around the king, by the relative rank of the nearest own pawn
+    // ahead (0 for none), and of the nearest enemy pawn (unblocked or blocked by ours).
+    T kingShelter[8];
+    T kingStorm[8];
+    T kingBlockedStorm[8];
 };
 
 // Calls visit(name, first element, count) for every member in declaration order: the tuner's
@@ -83,6 +89,9 @@ void visitWeights(Set& set, Visit visit) {
     visit("threatByMinor", &set.threatByMinor[0], 6);
     visit("threatByRook", &set.threatByRook[0], 6);
     visit("hangingPiece", &set.hangingPiece, 1);
+    visit("kingShelter", &set.kingShelter[0], 8);
+    visit("kingStorm", &set.kingStorm[0], 8);
+    visit("kingBlockedStorm", &set.kingBlockedStorm[0], 8);
 }
 
 using Weights = WeightSet<Score>;
