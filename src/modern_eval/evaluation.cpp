@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "modern_eval/endgame_scale.h"
 #include "modern_eval/evaluation_pass.h"
 
 namespace tessovar::modern {
@@ -59,14 +60,15 @@ int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* ta
     for (Color c : {WHITE, BLACK}) pass.threats(c);
     for (Color c : {WHITE, BLACK}) pass.kingSafety(c);
 
+    const Score total = pass.score[WHITE] - pass.score[BLACK];
     TraceSummary summary;
     summary.phase = gamePhaseOf(board);
-    summary.scale = SCALE_NORMAL;
+    summary.scale = endgameScale(board, total.eg >= 0 ? WHITE : BLACK);
     if constexpr (TRACE) {
         pass.summary->phase = summary.phase;
         pass.summary->scale = summary.scale;
     }
-    return finalEvaluation(pass.score[WHITE] - pass.score[BLACK], summary);
+    return finalEvaluation(total, summary);
 }
 
 }  // namespace
