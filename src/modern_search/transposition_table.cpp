@@ -65,7 +65,7 @@ void TranspositionTable::clear() {
 }
 
 bool TranspositionTable::probe(Key key, TableHit& hit) const {
-    const Bucket& bucket = buckets[key & mask];
+    const Bucket& bucket = buckets[indexOf(key)];
     for (const Entry& e : bucket.entries) {
         const std::uint64_t data = e.data.load(std::memory_order_relaxed);
         if ((e.check.load(std::memory_order_relaxed) ^ data) != key || data == 0) continue;
@@ -83,7 +83,7 @@ bool TranspositionTable::probe(Key key, TableHit& hit) const {
 
 void TranspositionTable::store(Key key, MoveCode move, int score, int staticEval, int depth,
                                Bound bound, bool wasPv) {
-    Bucket& bucket = buckets[key & mask];
+    Bucket& bucket = buckets[indexOf(key)];
     // The entry of this position if there is one; otherwise the least worth keeping: shallow
     // and old entries go first.
     Entry* target = nullptr;

@@ -47,10 +47,13 @@ class TranspositionTable {
                bool wasPv);
     // Entries of this search per thousand, sampled from the first thousand buckets.
     int hashfull() const;
-    void prefetch(Key key) const { __builtin_prefetch(&buckets[key & mask]); }
+    void prefetch(Key key) const { __builtin_prefetch(&buckets[indexOf(key)]); }
 
   private:
     static constexpr int GENERATION_MASK = 31;
+
+    // The low bits of the key choose the bucket; the whole key is checked within it.
+    std::size_t indexOf(Key key) const { return static_cast<std::size_t>(key) & mask; }
 
     struct Entry {
         std::atomic<std::uint64_t> check;
