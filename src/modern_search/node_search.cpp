@@ -247,6 +247,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         const std::uint64_t nodesBefore = nodeCount();
         MoveBackup backup;
         board.makeMove(move, backup);
+        shared->table.prefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
             continue;

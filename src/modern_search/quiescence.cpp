@@ -79,6 +79,7 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
         const Piece moved = board.squareToPiece[move.from];
         MoveBackup backup;
         board.makeMove(move, backup);
+        shared->table.prefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
             continue;

@@ -2,6 +2,12 @@
 #include "modern_search/transposition_table.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tessovar::modern {
 
@@ -38,6 +44,9 @@ constexpr Fields unpack(std::uint64_t d) {
 }
 
 constexpr std::size_t BUCKET_BYTES = 64;
+// A probe is a random access into the whole table: on large tables huge pages spare most of
+// the translation misses, so those start on a huge page boundary and ask for them.
+constexpr std::size_t HUGE_PAGE = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -50,9 +59,23 @@ void TranspositionTable::resize(std::size_t megabytes) {
     std::size_t count = 1;
     while (count * 2 * BUCKET_BYTES <= bytes) count *= 2;
     buckets.reset();
-    buckets = std::make_unique<Bucket[]>(count);
+    const std::size_t size = count * sizeof(Bucket);
+    const std::size_t alignment = size >= HUGE_PAGE ? HUGE_PAGE : alignof(Bucket);
+    void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    if (!block) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (alignment == HUGE_PAGE) madvise(block, size, MADV_HUGEPAGE);
+#endif
+    static_assert(std::is_trivially_destructible_v<Bucket>);
+    Bucket* first = static_cast<Bucket*>(block);
+    for (std::size_t i = 0; i < count; ++i) new (first + i) Bucket;
+    buckets.reset(first);
     mask = count - 1;
     clear();
+}
+
+void TranspositionTable::Release::operator()(Bucket* block) const {
+    std::free(block);
 }
 
 void TranspositionTable::clear() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "board/types.h"
 #include "modern_search/move_code.h"
@@ -63,7 +64,10 @@ class TranspositionTable {
         Entry entries[BUCKET_SIZE];
     };
 
-    std::unique_ptr<Bucket[]> buckets;
+    struct Release {
+        void operator()(Bucket* block) const;
+    };
+    std::unique_ptr<Bucket[], Release> buckets;
     std::size_t mask = 0;
     std::uint8_t generation = 0;
 };
