@@ -260,3 +260,20 @@ TEST(ModernSearch, MultiPvReportsDistinctLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// "go movetime T" thinks for T less the move overhead: not half of it, and not past it.
+TEST(ModernSearch, MoveTimeUsesItsTime) {
+    ModernSearch search(16);
+    SearchLimits limits;
+    limits.moveTime = 600;
+    limits.moveOverhead = 50;
+    const auto start = std::chrono::steady_clock::now();
+    run(search, boardOf(START_FEN), limits);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, 450ms);
+    EXPECT_LE(elapsed, 800ms);
+}
+
+}  // namespace
