@@ -1,7 +1,7 @@
 // The modern evaluation's tuner: fits its weights to game results (Texel's method) and prints
 // src/modern_eval/weights.cpp anew.
 //
-//   tessovar-modern-tuner POSITIONS [EPOCHS] > src/modern_eval/weights.cpp
+//   tessovar-modern-tuner POSITIONS [EPOCHS [PRIOR]] > src/modern_eval/weights.cpp
 //
 // POSITIONS holds lines "FEN [result]" (tools/pgn_positions.mjs writes them), the result from
 // White's side. Positions in check or with a capture that wins material are left out: the
@@ -9,7 +9,11 @@
 // current weights; the evaluation is linear in the weights given the trace, its phase, its
 // endgame scale and its non-linear part (king danger), which stay as traced. The mean squared
 // error between the result and the sigmoid of the evaluation is minimised by Adam over the
-// whole set, after the sigmoid's scale has been fitted to the current weights.
+// whole set, after the sigmoid's scale has been fitted to the current weights. PRIOR weighs a
+// penalty on the squared distance of every weight from its current value (per centipawn
+// squared, default 1e-7): games between versions of one engine leave many terms nearly
+// collinear, and without it they drift apart along those lines. The last tenth of the
+// positions is held out and its error reported, to choose EPOCHS and PRIOR by.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +34,8 @@ using namespace tessovar::modern;
 namespace {
 
 constexpr int DEFAULT_EPOCHS = 3000;
+constexpr double DEFAULT_PRIOR = 1e-7;
+constexpr std::size_t HELD_OUT_SHARE = 10;
 constexpr double LEARNING_RATE = 1.0;
 constexpr double ADAM_BETA1 = 0.9;
 constexpr double ADAM_BETA2 = 0.999;
@@ -151,6 +157,7 @@ int main(int argc, char** argv) {
     }
     initTables();
     const int epochs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_EPOCHS;
+    const double prior = argc > 3 ? std::stod(argv[3]) : DEFAULT_PRIOR;
 
     Weights weights = defaultWeights;
     const std::vector<Score*> flat = flatten(weights);
@@ -189,13 +196,22 @@ int main(int argc, char** argv) {
                  samples.size(), count);
     if (samples.empty()) return 1;
 
+    // The held-out positions come from the last games of the file, so that no game gives
+    // positions to both sets.
+    const std::size_t heldOut = samples.size() / HELD_OUT_SHARE;
+    std::vector<Sample> validation(samples.end() - static_cast<std::ptrdiff_t>(heldOut),
+                                   samples.end());
+    samples.resize(samples.size() - heldOut);
+
     std::vector<double> mg(count), eg(count);
     for (std::size_t i = 0; i < count; ++i) {
         mg[i] = flat[i]->mg;
         eg[i] = flat[i]->eg;
     }
+    const std::vector<double> mg0 = mg, eg0 = eg;
     const double k = fitScale(samples, mg, eg);
-    std::fprintf(stderr, "sigmoid scale %.4f, error %.6f\n", k, meanError(samples, k, mg, eg));
+    std::fprintf(stderr, "sigmoid scale %.4f, error %.6f, held out %.6f\n", k,
+                 meanError(samples, k, mg, eg), meanError(validation, k, mg, eg));
 
     // Adam over both halves of every weight; the king's material stays 0.
     std::vector<double> m1(2 * count), m2(2 * count), gradient(2 * count);
@@ -213,7 +229,9 @@ int main(int argc, char** argv) {
         const double n = static_cast<double>(samples.size());
         for (std::size_t i = 0; i < 2 * count; ++i) {
             if (i / 2 == KING) continue;  // material[KING]
-            const double g = gradient[i] / n;
+            const double start = i % 2 ? eg0[i / 2] : mg0[i / 2];
+            const double current = i % 2 ? eg[i / 2] : mg[i / 2];
+            const double g = gradient[i] / n + 2 * prior * (current - start);
             m1[i] = ADAM_BETA1 * m1[i] + (1 - ADAM_BETA1) * g;
             m2[i] = ADAM_BETA2 * m2[i] + (1 - ADAM_BETA2) * g * g;
             const double mHat = m1[i] / (1 - std::pow(ADAM_BETA1, epoch));
@@ -222,7 +240,8 @@ int main(int argc, char** argv) {
             w -= LEARNING_RATE * mHat / (std::sqrt(vHat) + 1e-8);
         }
         if (epoch % 250 == 0 || epoch == epochs)
-            std::fprintf(stderr, "epoch %d error %.6f\n", epoch, meanError(samples, k, mg, eg));
+            std::fprintf(stderr, "epoch %d error %.6f, held out %.6f\n", epoch,
+                         meanError(samples, k, mg, eg), meanError(validation, k, mg, eg));
     }
     for (std::size_t i = 0; i < count; ++i)
         *flat[i] =
