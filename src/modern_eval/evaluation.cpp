@@ -43,11 +43,20 @@ void pawnTerms(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* table
 }
 
 template <bool TRACE>
-int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* table) {
+int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* table,
+                  const PlacementTable* placement) {
     auto tempo = [](auto& w) -> auto& {
         return w.tempo;
     };
-    for (Color c : {WHITE, BLACK}) pass.materialAndPlacement(c);
+    if (placement) {
+        for (Bitboard pieces = board.occupied(); pieces;) {
+            const Square s = popLowest(pieces);
+            const Piece p = board.squareToPiece[s];
+            pass.score[pieceColor[p]] += (*placement)[p][s];
+        }
+    } else {
+        for (Color c : {WHITE, BLACK}) pass.materialAndPlacement(c);
+    }
     pass.add(board.sideToMove, tempo);
     pawnTerms(board, pass, table);
     for (Color c : {WHITE, BLACK}) {
@@ -73,9 +82,19 @@ int evaluateWhite(const Board& board, EvaluationPass<TRACE>& pass, PawnTable* ta
 
 }  // namespace
 
+Evaluator::Evaluator() {
+    for (int p = WHITE_PAWN; p <= BLACK_KING; ++p) {
+        const Color c = pieceColor[p];
+        const int type = pieceType[p];
+        for (Square s = 0; s < 64; ++s)
+            placement[p][s] = defaultWeights.material[type] +
+                              defaultWeights.pieceSquare[type][halfBoardIndex(c, s)];
+    }
+}
+
 int Evaluator::evaluate(const Board& board) {
     EvaluationPass<false> pass(board, defaultWeights);
-    const int white = evaluateWhite(board, pass, &pawns);
+    const int white = evaluateWhite(board, pass, &pawns, &placement);
     return board.sideToMove == WHITE ? white : -white;
 }
 
@@ -84,7 +103,7 @@ int tracedEvaluation(const Board& board, const Weights& weights, Trace& trace,
     trace = Trace{};
     summary = TraceSummary{};
     EvaluationPass<true> pass(board, weights, &trace, &summary);
-    return evaluateWhite(board, pass, nullptr);
+    return evaluateWhite(board, pass, nullptr, nullptr);
 }
 
 }  // namespace tessovar::modern

@@ -22,15 +22,21 @@ struct TraceSummary {
     Score nonLinear;
 };
 
+// Material and piece-square value by piece and square, the weights' sum made once.
+using PlacementTable = Score[12][64];
+
 // Evaluates positions for one search thread; whatever it caches is its own.
 class Evaluator {
   public:
+    Evaluator();
+
     // The position's value for the side to move, in centipawns.
     int evaluate(const Board& board);
     void clear() { pawns.clear(); }
 
   private:
     PawnTable pawns;
+    PlacementTable placement;
 };
 
 // The evaluation with the given weights, from White's view, with the count of every weight

@@ -214,7 +214,8 @@ TEST(ModernSearch, PlaysOnAfterALongHistoryAndAtTheDepthLimit) {
     EXPECT_NE(deep.lines[deep.lines.size() - 2].find("info depth 100 "), std::string::npos);
 }
 
-TEST(ModernSearch, StopAndPonderhitEndTheSearchAtOnce) {
+// Run under ThreadSanitizer too (the Concurrency prefix): the signals come from another thread.
+TEST(ConcurrencyModernSearch, StopAndPonderhitEndTheSearchAtOnce) {
     ModernSearch search(16);
     const Board root = boardOf(START_FEN);
     for (bool ponder : {false, true}) {
