@@ -63,7 +63,8 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
         ss->inCheck ? -VALUE_INFINITE : ss->staticEval + QUIESCENCE_FUTILITY_MARGIN;
     while (picker.next(move)) {
         if (!ss->inCheck && bestScore > VALUE_MATED_IN_MAX_PLY) {
-            // Quiescence futility (see the log): the capture's gain at best is not enough.
+            // Quiescence futility (with exchange pruning, +125 Elo at 8+0.08): the capture's gain
+            // at best is not enough.
             if (move.promotionPiece == EMPTY) {
                 const Piece victim = board.squareToPiece[move.to];
                 const int gain =
@@ -73,7 +74,8 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
                     continue;
                 }
             }
-            // Quiescence exchange pruning (see the log): a capture that loses material.
+            // Quiescence exchange pruning (with futility, +125 Elo at 8+0.08): a capture that loses
+            // material.
             if (!exchangeAtLeast(board, move, 0)) continue;
         }
         const Piece moved = board.squareToPiece[move.from];
