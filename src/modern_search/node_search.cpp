@@ -81,7 +81,8 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
         if (isDrawn(ss)) return VALUE_DRAW;
         if (ss->ply >= MAX_PLY - 1) return ss->inCheck ? VALUE_DRAW : evaluate();
-        // Mate-distance pruning: no line from here beats a mate already found nearer the root.
+        // Mate-distance pruning (in the pruning group of +351 Elo): no line from here beats a mate
+        // already found nearer the root.
         alpha = std::max(matedIn(ss->ply), alpha);
         beta = std::min(mateIn(ss->ply + 1), beta);
         if (alpha >= beta) return alpha;
@@ -116,13 +117,15 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
     const bool improving =
         !ss->inCheck && (ss - 2)->staticEval != VALUE_NONE && ss->staticEval > (ss - 2)->staticEval;
 
-    // Reverse futility (see the log): far enough above beta, the node is not searched.
+    // Reverse futility (with the other pruning of this group, +351 Elo at 8+0.08): far
+    // enough above beta, the node is not searched.
     if (!pvNode && !ss->inCheck && excluded == NO_MOVE && depth <= REVERSE_FUTILITY_MAX_DEPTH &&
         ss->staticEval - REVERSE_FUTILITY_MARGIN * (depth - improving) >= beta &&
         ss->staticEval < VALUE_MATE_IN_MAX_PLY)
         return ss->staticEval;
 
-    // Razoring (see the log): far below alpha, only captures could help; quiescence decides.
+    // Razoring (in the pruning group of +351 Elo at 8+0.08): far below alpha, only captures could
+    // help; quiescence decides.
     if (!pvNode && !ss->inCheck && excluded == NO_MOVE && depth <= RAZORING_MAX_DEPTH &&
         ss->staticEval + RAZORING_MARGIN * depth < alpha) {
         const int score = quiescence<NON_PV>(alpha, alpha + 1, ss);
@@ -202,23 +205,26 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
             hasNonPawnMaterial(board, board.sideToMove)) {
             const int lmrDepth = std::max(depth - 1 - reductions(depth, moveCount + 1), 0);
             if (quiet) {
-                // Late-move pruning (see the log): enough quiet moves have been tried.
+                // Late-move pruning (in the pruning group of +351 Elo): enough quiet moves have
+                // been tried.
                 if (moveCount >= (LATE_MOVE_PRUNING_BASE + depth * depth) / (2 - improving)) {
                     picker.skipQuietMoves();
                     continue;
                 }
-                // Futility (see the log): a quiet move will not lift a hopeless evaluation.
+                // Futility (in the pruning group of +351 Elo): a quiet move will not lift a
+                // hopeless evaluation.
                 if (!ss->inCheck && lmrDepth <= FUTILITY_MAX_DEPTH &&
                     ss->staticEval + FUTILITY_BASE + FUTILITY_PER_PLY * lmrDepth <= alpha) {
                     picker.skipQuietMoves();
                     continue;
                 }
-                // Exchange pruning of quiet moves (see the log): it hangs material.
+                // Exchange pruning of quiet moves (in the pruning group of +351 Elo): it hangs
+                // material.
                 if (!exchangeAtLeast(board, move, -SEE_QUIET_MARGIN * lmrDepth * lmrDepth))
                     continue;
             } else if (depth <= SEE_CAPTURE_MAX_DEPTH &&
                        !exchangeAtLeast(board, move, -SEE_CAPTURE_MARGIN * depth)) {
-                // Exchange pruning of captures (see the log).
+                // Exchange pruning of captures (in the pruning group of +351 Elo).
                 continue;
             }
         }
