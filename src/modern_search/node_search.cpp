@@ -110,8 +110,8 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
     else if (excluded == NO_MOVE)
         ss->staticEval = ttHit && hit.staticEval != VALUE_NONE ? hit.staticEval : evaluate();
     // Internal iterative reduction (with the histories and time management, +65 Elo at
-    // 8+0.08): without a table move this node was not
-    // searched before, or not to any use; a shallower search is the cheaper way to get one.
+    // 8+0.08): without a table move this node was not searched before, or not to any use; a
+    // shallower search is the cheaper way to get one.
     if (!rootNode && excluded == NO_MOVE && depth >= IIR_MIN_DEPTH && ttMove == NO_MOVE) --depth;
 
     // Whether the side to move stands better than two plies ago: prune less when it does.
