@@ -39,6 +39,8 @@ class ModernSearch {
 
     // The nodes of the last search.
     std::uint64_t lastNodes() const { return nodes; }
+    // The table's use per mille, as the information lines give it.
+    int hashfull() const { return table.hashfull(); }
 
   private:
     TranspositionTable table;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/board.h"
 #include "search/search_bounds.h"
@@ -10,6 +11,10 @@
 #include "uci/playing_options.h"
 
 namespace tessovar {
+
+// The searches the "Search" option chooses from: the principal-variation search the engine
+// was built on, and the modern search beside it.
+enum class SearchKind { CLASSIC, MODERN };
 
 // What a search thread is handed: its own copy of the position (with the moves that led to it)
 // and of the limits, taken when the command loop starts it, so that later commands can change
@@ -23,6 +28,10 @@ struct SearchRequest {
     // "MultiPV": how many principal variations each iteration reports.
     int multiPv = 1;
     PlayingOptions playing;
+    // The "go" line itself, for a search that reads it by the protocol's rules.
+    std::string goLine;
+    // "UCI_ShowWDL": the information lines give the chances of a win, a draw and a loss.
+    bool showWdl = false;
 };
 
 // What a finished search found, for those who run it in-process (the benchmark, the tests).
@@ -48,6 +57,14 @@ class Searcher {
     // new game).
     virtual void tableResized(std::uint64_t megabytes) = 0;
     virtual void tableCleared() = 0;
+
+    // Called from the command loop, while a search may run, after the agent's stop signal
+    // covers every ticket issued so far: a search that watches signals of its own is told.
+    virtual void stopRequested() {}
+    // "ponderhit" for every ticket up to this one. A search that takes it as the protocol
+    // does, going on to think on its own clock, says so; for one that does not, the agent
+    // ends the search as on a stop.
+    virtual bool ponderhit(std::uint32_t /*upToTicket*/) { return false; }
 };
 
 }  // namespace tessovar
