@@ -11,6 +11,7 @@
 #include "support/board.h"
 #include "support/engine_process.h"
 #include "support/info_lines.h"
+#include "support/searches.h"
 
 using tessovar::Board;
 using tessovar::test::boardFromFen;
@@ -129,8 +130,15 @@ void expectCompleteIterationsAndOneBestMove(EngineProcess& engine, const std::st
     EXPECT_EQ(countStartingWith(lines, "bestmove "), 1u);
 }
 
-TEST(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove) {
+// An engine with the row's search.
+class MultiPvSearchControl : public ::testing::TestWithParam<tessovar::test::SearchRow> {
+  protected:
+    void SetUp() override { tessovar::test::chooseSearch(engine, GetParam()); }
     EngineProcess engine;
+};
+TESSOVAR_OVER_EVERY_SEARCH(MultiPvSearchControl);
+
+TEST_P(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove) {
     engine.send("setoption name MultiPV value 3");
     engine.send(std::string("position fen ") + MIDDLEGAME);
     // Stopped at once, at the first iteration, and in the middle of a deeper one.
@@ -146,8 +154,7 @@ TEST(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove
     }
 }
 
-TEST(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
-    EngineProcess engine;
+TEST_P(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
     engine.send("setoption name MultiPV value 2");
     engine.send(std::string("position fen ") + MIDDLEGAME);
     engine.send("go ponder wtime 60000 btime 60000");
@@ -159,8 +166,7 @@ TEST(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
     expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 2);
 }
 
-TEST(MultiPvSearchControl, TimedSearchesOfSeveralLinesKeepTheirBudget) {
-    EngineProcess engine;
+TEST_P(MultiPvSearchControl, TimedSearchesOfSeveralLinesKeepTheirBudget) {
     engine.send("setoption name MultiPV value 4");
     for (const char* go : {"go movetime 300", "go wtime 4000 btime 4000"}) {
         SCOPED_TRACE(go);
