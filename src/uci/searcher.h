@@ -9,12 +9,9 @@
 #include "search/search_limits.h"
 #include "search/search_services.h"
 #include "uci/playing_options.h"
+#include "uci/search_kind.h"
 
 namespace tessovar {
-
-// The searches the "Search" option chooses from: the principal-variation search the engine
-// was built on, and the modern search beside it.
-enum class SearchKind { CLASSIC, MODERN };
 
 // What a search thread is handed: its own copy of the position (with the moves that led to it)
 // and of the limits, taken when the command loop starts it, so that later commands can change

@@ -17,7 +17,8 @@ using SearchOption = tessovar::test::UciSession;
 NodeCount fixedDepthNodes(SearchAgent& agent, int depth) {
     agent.limits.searchMode = FIXED_DEPTH;
     agent.limits.depth = depth;
-    agent.goLine = "go depth " + std::to_string(depth);
+    agent.goLine = "go depth ";
+    agent.goLine += std::to_string(depth);
     return agent.searchNow().nodes;
 }
 
