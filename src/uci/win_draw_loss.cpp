@@ -7,10 +7,11 @@ namespace tessovar {
 
 namespace {
 
-// Fitted by tools/wdl_fit.py to the outcomes of the modern search's games against its own
-// scores: the score at which a win and a draw are as likely, and the spread of the curve.
-constexpr double WIN_SCORE_CENTIPAWNS = 200.0;
-constexpr double SPREAD_CENTIPAWNS = 70.0;
+// Fitted by tools/wdl_fit.py to the outcomes of 1,693 games of the modern search against its
+// earlier versions at 8 s + 0.08 s (215,109 scored moves): the score at which a win and a
+// draw are as likely, and the spread of the curve. Even, the mover wins 235 of 1000.
+constexpr double WIN_SCORE_CENTIPAWNS = 123.5;
+constexpr double SPREAD_CENTIPAWNS = 104.6;
 
 int perMille(double chance) {
     return static_cast<int>(std::lround(1000.0 * chance));
