@@ -1,12 +1,15 @@
 // The modern evaluation's tuner: fits its weights to game results (Texel's method) and prints
 // src/modern_eval/weights.cpp anew.
 //
-//   tessovar-modern-tuner POSITIONS [EPOCHS [PRIOR]] > src/modern_eval/weights.cpp
+//   tessovar-modern-tuner POSITIONS [EPOCHS [PRIOR [RESULT_SHARE]]] > src/modern_eval/weights.cpp
 //
-// POSITIONS holds lines "FEN [result]" (tools/pgn_positions.mjs writes them), the result from
-// White's side. Positions in check or with a capture that wins material are left out: the
-// evaluation is only asked about quiet positions. Every position is traced once with the
-// current weights; the evaluation is linear in the weights given the trace, its phase, its
+// POSITIONS holds lines "FEN [result] [score]" (tools/pgn_positions.mjs writes them), the
+// result and the search's score from White's side. A few thousand games give too few results
+// to fit hundreds of weights (every position of a game shares one), so the target blends the
+// result (RESULT_SHARE of it, default 0.5) with the expected result of the search's score,
+// which every position has of its own. Positions in check or with a capture that wins material are
+// left out: the evaluation is only asked about quiet positions. Every position is traced once with
+// the current weights; the evaluation is linear in the weights given the trace, its phase, its
 // endgame scale and its non-linear part (king danger), which stay as traced. The mean squared
 // error between the result and the sigmoid of the evaluation is minimised by Adam over the
 // whole set, after the sigmoid's scale has been fitted to the current weights. PRIOR weighs a
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ namespace {
 constexpr int DEFAULT_EPOCHS = 3000;
 constexpr double DEFAULT_PRIOR = 1e-7;
 constexpr std::size_t HELD_OUT_SHARE = 10;
+constexpr double DEFAULT_RESULT_SHARE = 0.5;
 constexpr double LEARNING_RATE = 1.0;
 constexpr double ADAM_BETA1 = 0.9;
 constexpr double ADAM_BETA2 = 0.999;
@@ -51,6 +56,7 @@ struct Sample {
     double endgameFactor;  // (1 - phase) * scale
     double nonLinearMg, nonLinearEg;
     double result;
+    double score;  // the search's, or NaN
 };
 
 // Quiet enough to be judged by the evaluation alone: not in check and without a capture that
@@ -158,6 +164,7 @@ int main(int argc, char** argv) {
     initTables();
     const int epochs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_EPOCHS;
     const double prior = argc > 3 ? std::stod(argv[3]) : DEFAULT_PRIOR;
+    const double resultShare = argc > 4 ? std::stod(argv[4]) : DEFAULT_RESULT_SHARE;
 
     Weights weights = defaultWeights;
     const std::vector<Score*> flat = flatten(weights);
@@ -190,6 +197,9 @@ int main(int argc, char** argv) {
         s.nonLinearMg = summary.nonLinear.mg;
         s.nonLinearEg = summary.nonLinear.eg;
         s.result = std::stod(line.substr(open + 1));
+        const std::size_t close = line.find(']', open);
+        s.score = close + 1 < line.size() ? std::stod(line.substr(close + 1))
+                                          : std::numeric_limits<double>::quiet_NaN();
         samples.push_back(std::move(s));
     }
     std::fprintf(stderr, "%zu positions read, %zu quiet ones kept, %zu weights\n", read,
@@ -210,6 +220,11 @@ int main(int argc, char** argv) {
     }
     const std::vector<double> mg0 = mg, eg0 = eg;
     const double k = fitScale(samples, mg, eg);
+    // The targets from here on: the result blended with the score's expectation.
+    for (std::vector<Sample>* set : {&samples, &validation})
+        for (Sample& s : *set)
+            if (!std::isnan(s.score))
+                s.result = resultShare * s.result + (1 - resultShare) * sigmoid(k, s.score);
     std::fprintf(stderr, "sigmoid scale %.4f, error %.6f, held out %.6f\n", k,
                  meanError(samples, k, mg, eg), meanError(validation, k, mg, eg));
 
