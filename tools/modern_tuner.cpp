@@ -12,7 +12,7 @@
 // the current weights; the evaluation is linear in the weights given the trace, its phase, its
 // endgame scale and its non-linear part (king danger), which stay as traced. The mean squared
 // error between the result and the sigmoid of the evaluation is minimised by Adam over the
-// whole set, after the sigmoid's scale has been fitted to the current weights. PRIOR weighs a
+// whole set, with the sigmoid's scale fitted to the search's scores. PRIOR weighs a
 // penalty on the squared distance of every weight from its current value (per centipawn
 // squared, default 1e-7): games between versions of one engine leave many terms nearly
 // collinear, and without it they drift apart along those lines. The last tenth of the
@@ -109,14 +109,24 @@ double meanError(const std::vector<Sample>& samples, double k, const std::vector
     return total / static_cast<double>(samples.size());
 }
 
-// The sigmoid's scale that fits the current weights best (golden-section search).
-double fitScale(const std::vector<Sample>& samples, const std::vector<double>& mg,
-                const std::vector<double>& eg) {
+// The sigmoid's scale that makes the search's scores predict the results best
+// (golden-section search). It depends on the data only, so that runs with other weights or
+// other terms are compared on the same targets.
+double fitScale(const std::vector<Sample>& samples) {
+    auto error = [&samples](double k) {
+        double total = 0;
+        for (const Sample& s : samples) {
+            if (std::isnan(s.score)) continue;
+            const double d = s.result - sigmoid(k, s.score);
+            total += d * d;
+        }
+        return total;
+    };
     double lo = 0.2, hi = 3.0;
     const double g = (std::sqrt(5.0) - 1) / 2;
     for (int i = 0; i < 40; ++i) {
         const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-        if (meanError(samples, a, mg, eg) < meanError(samples, b, mg, eg))
+        if (error(a) < error(b))
             hi = b;
         else
             lo = a;
@@ -219,7 +229,7 @@ int main(int argc, char** argv) {
         eg[i] = flat[i]->eg;
     }
     const std::vector<double> mg0 = mg, eg0 = eg;
-    const double k = fitScale(samples, mg, eg);
+    const double k = fitScale(samples);
     // The targets from here on: the result blended with the score's expectation.
     for (std::vector<Sample>* set : {&samples, &validation})
         for (Sample& s : *set)
