@@ -1,15 +1,18 @@
 // The modern evaluation's tuner: fits its weights to game results (Texel's method) and prints
 // src/modern_eval/weights.cpp anew.
 //
-//   tessovar-modern-tuner POSITIONS [EPOCHS [PRIOR]] > src/modern_eval/weights.cpp
+//   tessovar-modern-tuner POSITIONS [EPOCHS [PRIOR [RESULT_SHARE]]] > src/modern_eval/weights.cpp
 //
-// POSITIONS holds lines "FEN [result]" (tools/pgn_positions.mjs writes them), the result from
-// White's side. Positions in check or with a capture that wins material are left out: the
-// evaluation is only asked about quiet positions. Every position is traced once with the
-// current weights; the evaluation is linear in the weights given the trace, its phase, its
+// POSITIONS holds lines "FEN [result] [score]" (tools/pgn_positions.mjs writes them), the
+// result and the search's score from White's side. A few thousand games give too few results
+// to fit hundreds of weights (every position of a game shares one), so the target blends the
+// result (RESULT_SHARE of it, default 0.5) with the expected result of the search's score,
+// which every position has of its own. Positions in check or with a capture that wins material are
+// left out: the evaluation is only asked about quiet positions. Every position is traced once with
+// the current weights; the evaluation is linear in the weights given the trace, its phase, its
 // endgame scale and its non-linear part (king danger), which stay as traced. The mean squared
 // error between the result and the sigmoid of the evaluation is minimised by Adam over the
-// whole set, after the sigmoid's scale has been fitted to the current weights. PRIOR weighs a
+// whole set, with the sigmoid's scale fitted to the search's scores. PRIOR weighs a
 // penalty on the squared distance of every weight from its current value (per centipawn
 // squared, default 1e-7): games between versions of one engine leave many terms nearly
 // collinear, and without it they drift apart along those lines. The last tenth of the
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ namespace {
 constexpr int DEFAULT_EPOCHS = 3000;
 constexpr double DEFAULT_PRIOR = 1e-7;
 constexpr std::size_t HELD_OUT_SHARE = 10;
+constexpr double DEFAULT_RESULT_SHARE = 0.5;
 constexpr double LEARNING_RATE = 1.0;
 constexpr double ADAM_BETA1 = 0.9;
 constexpr double ADAM_BETA2 = 0.999;
@@ -51,6 +56,7 @@ struct Sample {
     double endgameFactor;  // (1 - phase) * scale
     double nonLinearMg, nonLinearEg;
     double result;
+    double score;  // the search's, or NaN
 };
 
 // Quiet enough to be judged by the evaluation alone: not in check and without a capture that
@@ -103,14 +109,24 @@ double meanError(const std::vector<Sample>& samples, double k, const std::vector
     return total / static_cast<double>(samples.size());
 }
 
-// The sigmoid's scale that fits the current weights best (golden-section search).
-double fitScale(const std::vector<Sample>& samples, const std::vector<double>& mg,
-                const std::vector<double>& eg) {
+// The sigmoid's scale that makes the search's scores predict the results best
+// (golden-section search). It depends on the data only, so that runs with other weights or
+// other terms are compared on the same targets.
+double fitScale(const std::vector<Sample>& samples) {
+    auto error = [&samples](double k) {
+        double total = 0;
+        for (const Sample& s : samples) {
+            if (std::isnan(s.score)) continue;
+            const double d = s.result - sigmoid(k, s.score);
+            total += d * d;
+        }
+        return total;
+    };
     double lo = 0.2, hi = 3.0;
     const double g = (std::sqrt(5.0) - 1) / 2;
     for (int i = 0; i < 40; ++i) {
         const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-        if (meanError(samples, a, mg, eg) < meanError(samples, b, mg, eg))
+        if (error(a) < error(b))
             hi = b;
         else
             lo = a;
@@ -158,6 +174,7 @@ int main(int argc, char** argv) {
     initTables();
     const int epochs = argc > 2 ? std::stoi(argv[2]) : DEFAULT_EPOCHS;
     const double prior = argc > 3 ? std::stod(argv[3]) : DEFAULT_PRIOR;
+    const double resultShare = argc > 4 ? std::stod(argv[4]) : DEFAULT_RESULT_SHARE;
 
     Weights weights = defaultWeights;
     const std::vector<Score*> flat = flatten(weights);
@@ -190,6 +207,9 @@ int main(int argc, char** argv) {
         s.nonLinearMg = summary.nonLinear.mg;
         s.nonLinearEg = summary.nonLinear.eg;
         s.result = std::stod(line.substr(open + 1));
+        const std::size_t close = line.find(']', open);
+        s.score = close + 1 < line.size() ? std::stod(line.substr(close + 1))
+                                          : std::numeric_limits<double>::quiet_NaN();
         samples.push_back(std::move(s));
     }
     std::fprintf(stderr, "%zu positions read, %zu quiet ones kept, %zu weights\n", read,
@@ -209,7 +229,12 @@ int main(int argc, char** argv) {
         eg[i] = flat[i]->eg;
     }
     const std::vector<double> mg0 = mg, eg0 = eg;
-    const double k = fitScale(samples, mg, eg);
+    const double k = fitScale(samples);
+    // The targets from here on: the result blended with the score's expectation.
+    for (std::vector<Sample>* set : {&samples, &validation})
+        for (Sample& s : *set)
+            if (!std::isnan(s.score))
+                s.result = resultShare * s.result + (1 - resultShare) * sigmoid(k, s.score);
     std::fprintf(stderr, "sigmoid scale %.4f, error %.6f, held out %.6f\n", k,
                  meanError(samples, k, mg, eg), meanError(validation, k, mg, eg));
 

@@ -86,7 +86,7 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
                 beta = std::min(previous + delta, VALUE_INFINITE);
             }
             while (true) {
-                const int score = search<ROOT>(alpha, beta, rootDepth, false, ss);
+                const int score = search<ROOT>(alpha, beta, rootDepth, ss);
                 // Best first among the moves of this line; the lines above keep their places.
                 std::stable_sort(moves.begin() + static_cast<std::ptrdiff_t>(pvIndex), moves.end());
                 if (shared->stopped.load(std::memory_order_relaxed)) break;

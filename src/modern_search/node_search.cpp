@@ -29,6 +29,10 @@ constexpr int FUTILITY_PER_PLY = 100;
 constexpr int SEE_QUIET_MARGIN = 25;
 constexpr int SEE_CAPTURE_MARGIN = 100;
 constexpr int SEE_CAPTURE_MAX_DEPTH = 8;
+// History pruning: below this reduced depth, a quiet move whose histories sum to less than
+// minus this much per ply is not searched.
+constexpr int HISTORY_PRUNING_MAX_DEPTH = 4;
+constexpr int HISTORY_PRUNING_MARGIN = 4000;
 // Internal iterative reduction from this depth on.
 constexpr int IIR_MIN_DEPTH = 4;
 // Singular extensions: from this depth, for a table move whose lower bound is at most this
@@ -54,7 +58,6 @@ constexpr int NULL_MOVE_VERIFICATION_DEPTH = 14;
 // at the root); a history this large is worth a ply less.
 constexpr int LMR_MIN_DEPTH = 3;
 constexpr int LMR_HISTORY_DIVISOR = 12288;
-constexpr int LMR_CUT_NODE = 2;
 
 // Pieces other than pawns and the king: without them zugzwang is too likely for a null move.
 bool hasNonPawnMaterial(const Board& board, Color side) {
@@ -64,7 +67,7 @@ bool hasNonPawnMaterial(const Board& board, Color side) {
 }  // namespace
 
 template <SearchWorker::NodeType NT>
-int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntry* ss) {
+int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
     constexpr bool pvNode = NT != NON_PV;
     constexpr bool rootNode = NT == ROOT;
 
@@ -99,8 +102,6 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
     const MoveCode ttMove = rootNode ? encodeMove((*rootMoves)[pvIndex].move)
                             : ttHit  ? hit.move
                                      : NO_MOVE;
-    const bool ttMoveIsCapture =
-        ttMove != NO_MOVE && isCaptureMove(board, decodeMove(ttMove, board.sideToMove));
     if (!pvNode && excluded == NO_MOVE && ttHit && hit.depth >= depth && ttScore != VALUE_NONE &&
         (hit.bound & (ttScore >= beta ? BOUND_LOWER : BOUND_UPPER)))
         return ttScore;
@@ -156,7 +157,7 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
         ss->movedPiece = EMPTY;
         ss->continuation = &history.continuation[EMPTY][0];
         (ss + 1)->pliesFromNull = 0;
-        int score = -search<NON_PV>(-beta, -beta + 1, depth - reduction, !cutNode, ss + 1);
+        int score = -search<NON_PV>(-beta, -beta + 1, depth - reduction, ss + 1);
         board.unmakeNullMove(backup);
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
         if (score >= beta) {
@@ -167,7 +168,7 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
             // not pass for a while: zugzwang positions show there.
             nullMoveMinPly = ss->ply + 3 * (depth - reduction) / 4;
             nullMoveVerifiedSide = board.sideToMove;
-            const int verified = search<NON_PV>(beta - 1, beta, depth - reduction, false, ss);
+            const int verified = search<NON_PV>(beta - 1, beta, depth - reduction, ss);
             nullMoveMinPly = 0;
             if (verified >= beta) return score;
         }
@@ -212,6 +213,10 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
                     picker.skipQuietMoves();
                     continue;
                 }
+                // History pruning: a quiet move that has failed here again and again.
+                if (lmrDepth < HISTORY_PRUNING_MAX_DEPTH &&
+                    moveHistory < -HISTORY_PRUNING_MARGIN * depth)
+                    continue;
                 // Futility (in the pruning group of +351 Elo): a quiet move will not lift a
                 // hopeless evaluation.
                 if (!ss->inCheck && lmrDepth <= FUTILITY_MAX_DEPTH &&
@@ -238,8 +243,7 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
             !isMateScore(ttScore)) {
             const int singularBeta = ttScore - SINGULAR_MARGIN_PER_PLY * depth;
             ss->excludedMove = code;
-            const int score =
-                search<NON_PV>(singularBeta - 1, singularBeta, (depth - 1) / 2, cutNode, ss);
+            const int score = search<NON_PV>(singularBeta - 1, singularBeta, (depth - 1) / 2, ss);
             ss->excludedMove = NO_MOVE;
             if (shared->stopped.load(std::memory_order_relaxed)) return 0;
             if (score < singularBeta) {
@@ -282,23 +286,19 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
         if (depth >= LMR_MIN_DEPTH && moveCount > (rootNode ? 3 : 1) && quiet) {
             int r = reductions(depth, moveCount);
             if (pvNode) --r;
-            // Where a cutoff is expected, a late quiet move deserves even less; so it does
-            // when the table move is a capture.
-            if (cutNode) r += LMR_CUT_NODE;
-            if (ttMoveIsCapture) ++r;
             if (givesCheck) --r;
             if (ss->move == ss->killers[0] || ss->move == ss->killers[1] || ss->move == counterMove)
                 --r;
             r -= moveHistory / LMR_HISTORY_DIVISOR;
             const int reduced = std::min(std::max(newDepth - r, 1), newDepth);
-            score = -search<NON_PV>(-alpha - 1, -alpha, reduced, true, ss + 1);
+            score = -search<NON_PV>(-alpha - 1, -alpha, reduced, ss + 1);
             if (score > alpha && reduced < newDepth)
-                score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, !cutNode, ss + 1);
+                score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, ss + 1);
         } else if (!pvNode || moveCount > 1) {
-            score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, !cutNode, ss + 1);
+            score = -search<NON_PV>(-alpha - 1, -alpha, newDepth, ss + 1);
         }
         if (pvNode && (moveCount == 1 || (score > alpha && (rootNode || score < beta))))
-            score = -search<PV>(-beta, -alpha, newDepth, false, ss + 1);
+            score = -search<PV>(-beta, -alpha, newDepth, ss + 1);
         board.unmakeMove(backup);
 
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
@@ -349,8 +349,8 @@ int SearchWorker::search(int alpha, int beta, int depth, bool cutNode, StackEntr
     return bestScore;
 }
 
-template int SearchWorker::search<SearchWorker::ROOT>(int, int, int, bool, StackEntry*);
-template int SearchWorker::search<SearchWorker::PV>(int, int, int, bool, StackEntry*);
-template int SearchWorker::search<SearchWorker::NON_PV>(int, int, int, bool, StackEntry*);
+template int SearchWorker::search<SearchWorker::ROOT>(int, int, int, StackEntry*);
+template int SearchWorker::search<SearchWorker::PV>(int, int, int, StackEntry*);
+template int SearchWorker::search<SearchWorker::NON_PV>(int, int, int, StackEntry*);
 
 }  // namespace tessovar::modern

@@ -68,9 +68,7 @@ class SearchWorker {
     enum NodeType { NON_PV, PV, ROOT };
 
     template <NodeType NT>
-    // `cutNode`: a node of the zero window where a cutoff is expected (the first move of an
-    // all-node's child, or a reduced search).
-    int search(int alpha, int beta, int depth, bool cutNode, StackEntry* ss);
+    int search(int alpha, int beta, int depth, StackEntry* ss);
     template <NodeType NT>
     int quiescence(int alpha, int beta, StackEntry* ss);
 

@@ -22,9 +22,11 @@ constexpr std::int64_t MINIMUM_BUDGET = 1;
 void TimeManager::init(const SearchLimits& limits, Color side, Clock::time_point startTime) {
     start = startTime;
     hasBudget = false;
+    fixedTime = false;
     if (limits.infinite) return;
     if (limits.moveTime > 0) {
         hasBudget = true;
+        fixedTime = true;
         softLimit = hardLimit = std::max(MINIMUM_BUDGET, limits.moveTime - limits.moveOverhead);
         return;
     }

@@ -27,8 +27,8 @@ class TimeManager {
     // Between iterations: the soft limit, scaled by how settled the search looks (1.0 for
     // neutral).
     bool softLimitReached(double scale) const {
-        return hasBudget &&
-               static_cast<double>(elapsed()) >= static_cast<double>(softLimit) * scale;
+        return hasBudget && static_cast<double>(elapsed()) >=
+                                static_cast<double>(softLimit) * (fixedTime ? 1.0 : scale);
     }
     std::int64_t soft() const { return softLimit; }
     std::int64_t hard() const { return hardLimit; }
@@ -36,6 +36,8 @@ class TimeManager {
   private:
     Clock::time_point start;
     bool hasBudget = false;
+    // "movetime": the whole time is used, however settled the search looks.
+    bool fixedTime = false;
     std::int64_t softLimit = 0;
     std::int64_t hardLimit = 0;
 };
