@@ -5,8 +5,8 @@ namespace tessovar::test {
 
 const std::vector<SearchRow>& allSearches() {
     static const std::vector<SearchRow> rows = {
-        {"Classic", "", true, true},
-        {"Modern", "setoption name Search value Modern", false, false},
+        {"Classic", "", true, true, true},
+        {"Modern", "setoption name Search value Modern", false, false, false},
     };
     return rows;
 }

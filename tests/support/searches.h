@@ -25,6 +25,9 @@ struct SearchRow {
     // A bare "go" is answered without a stop: the classic search reads it as depth 1, the
     // modern search (as the protocol) as a search without limits.
     bool bareGoEnds;
+    // The best move is the first line of the last iteration reported. The modern search may
+    // answer with the best move of an iteration that a stop or the clock ended unreported.
+    bool answersWithLastReportedLine;
 };
 
 // Test failures name the row.

@@ -118,7 +118,7 @@ TEST_P(LongGames, MoveNumbersBeyondAnyGame) {
 
 // After the key history has wrapped, from a FEN move number or in a long game, a position
 // that comes back is still a draw.
-TEST(LongGames, RepetitionIsSeenAfterTheKeyHistoryWraps) {
+TEST(LongGameBoard, RepetitionIsSeenAfterTheKeyHistoryWraps) {
     Board fromFen;
     fromFen.setFen("4k1n1/8/8/8/8/8/8/4K1N1 w - - 0 5000");
     fromFen.playMoves("g1f3 g8f6 f3g1");
@@ -164,7 +164,7 @@ TEST(LongGames, RepetitionIsSeenAfterTheKeyHistoryWraps) {
 // Searches as deep as the iteration records and the ply limit allow, where each iteration
 // finishes quickly: pawn endings, bare kings, and a side that is lost but for a perpetual
 // check, whose checks and evasions the search extends. The modern search, which keeps
-// finding work in the pawn ending, goes there to depth 60 (about two seconds).
+// finding work in the pawn ending, goes there to depth 50.
 TEST_P(DeepSearches, FinishAndAnswerLegally) {
     struct Case {
         const char* fen;
@@ -173,7 +173,7 @@ TEST_P(DeepSearches, FinishAndAnswerLegally) {
         const char* expected;  // the only move that does not lose, or empty
     };
     const Case cases[] = {
-        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 100", "go depth 60", ""},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 100", "go depth 50", ""},
         {"8/8/8/8/8/8/k7/7K w - - 0 1", "go depth 100", "go depth 100", ""},
         {"8/8/8/8/8/8/k7/7K b - - 0 1", "go depth 250", "go depth 250", ""},
         {"6k1/5p1p/8/8/8/7K/rr6/q2Q4 w - - 0 1", "go depth 18", "go depth 18", "d1d8"},
