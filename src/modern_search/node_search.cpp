@@ -29,10 +29,6 @@ constexpr int FUTILITY_PER_PLY = 100;
 constexpr int SEE_QUIET_MARGIN = 25;
 constexpr int SEE_CAPTURE_MARGIN = 100;
 constexpr int SEE_CAPTURE_MAX_DEPTH = 8;
-// History pruning: below this reduced depth, a quiet move whose histories sum to less than
-// minus this much per ply is not searched.
-constexpr int HISTORY_PRUNING_MAX_DEPTH = 4;
-constexpr int HISTORY_PRUNING_MARGIN = 4000;
 // Internal iterative reduction from this depth on.
 constexpr int IIR_MIN_DEPTH = 4;
 // Singular extensions: from this depth, for a table move whose lower bound is at most this
@@ -213,10 +209,6 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
                     picker.skipQuietMoves();
                     continue;
                 }
-                // History pruning: a quiet move that has failed here again and again.
-                if (lmrDepth < HISTORY_PRUNING_MAX_DEPTH &&
-                    moveHistory < -HISTORY_PRUNING_MARGIN * depth)
-                    continue;
                 // Futility (in the pruning group of +351 Elo): a quiet move will not lift a
                 // hopeless evaluation.
                 if (!ss->inCheck && lmrDepth <= FUTILITY_MAX_DEPTH &&
