@@ -38,6 +38,9 @@ class ModernProtocol : public ::testing::Test {
     void SetUp() override {
         engine.send("setoption name Search value Modern");
         engine.send("setoption name Hash value 16");
+        // Building the tables takes a moment that no search should be timed with.
+        engine.send("isready");
+        ASSERT_FALSE(engine.readUntil("readyok").empty());
     }
 
     // The lines of one search, its best move last; empty when it does not answer in time.
