@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "board/tables.h"
-#include "tools/datagen/design_search_stand_in.h"
+#include "tools/datagen/modern_search_searcher.h"
 #include "tools/datagen/self_play.h"
 
 using namespace tessovar;
@@ -18,7 +18,8 @@ namespace {
 const char* const USAGE =
     "usage: tessovar-datagen --output FILE (--games N | --positions N) [options]\n"
     "  --threads N        games played at once (default: every core)\n"
-    "  --depth N          the search's depth a move (default 8)\n"
+    "  --nodes N          the search's nodes a move (default 5000)\n"
+    "  --depth N          a depth a move besides, or instead (--nodes 0); the first ends it\n"
     "  --seed N           the run's seed (default 1); game i's seed follows from it\n"
     "  --random-plies N   random moves from the start position (default 8)\n"
     "  --opening-score CP an opening scoring beyond this is drawn again (default 400)\n"
@@ -29,8 +30,7 @@ const char* const USAGE =
     "  --progress S       seconds between progress lines (default 10)\n"
     "The run appends whole games to FILE and a line per game to FILE.log; run the same\n"
     "command again to resume it. Ctrl-C stops it, giving up only the games under way.\n"
-    "The searcher is a STAND-IN (the engine's own fixed-depth search) until the modern\n"
-    "search drives the generator.\n";
+    "The searcher is the modern search on one thread, with its hand-written evaluation.\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -66,7 +66,7 @@ std::string duration(double seconds) {
 int main(int argc, char** argv) {
     DatagenSettings settings;
     settings.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    settings.searcherName = DESIGN_STAND_IN_NAME;
+    settings.searcherName = MODERN_SEARCHER_NAME;
     double progressSeconds = 10;
     constexpr std::uint64_t BIG = 1ull << 40;
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
             settings.positions = number(flag, value, 1, BIG);
         else if (flag == "--threads")
             settings.threads = small(1, 1024);
+        else if (flag == "--nodes")
+            settings.game.budget.nodes = number(flag, value, 0, BIG);
         else if (flag == "--depth")
             settings.game.budget.depth = small(1, 60);
         else if (flag == "--seed")
@@ -118,15 +120,16 @@ int main(int argc, char** argv) {
     }
     if (settings.output.empty()) refuse("no --output FILE (--help lists the options)");
     if (settings.games == 0 && settings.positions == 0) refuse("no --games N or --positions N");
+    if (settings.game.budget.nodes == 0 && settings.game.budget.depth == 0)
+        refuse("--nodes 0 needs a --depth");
 
     initTables();
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    std::fprintf(stderr, "tessovar-datagen: %s, %d threads; the searcher is a %s\n",
-                 settings.output.c_str(), settings.threads, DESIGN_STAND_IN_NAME);
+    std::fprintf(stderr, "tessovar-datagen: %s, %d threads; the searcher: %s\n",
+                 settings.output.c_str(), settings.threads, MODERN_SEARCHER_NAME);
     const std::string error = runSelfPlay(
-        settings, makeDesignSearchStandIn, stopRequested, progressSeconds,
-        [](const DatagenProgress& p) {
+        settings, makeModernSearcher, stopRequested, progressSeconds, [](const DatagenProgress& p) {
             std::fprintf(stderr,
                          "games %llu positions %llu  %.0f positions/s  %s elapsed  %s left\n",
                          static_cast<unsigned long long>(p.games),

@@ -14,7 +14,7 @@
 namespace tessovar::datagen {
 
 struct GameSettings {
-    SearchBudget budget{8, 0};
+    SearchBudget budget{0, 5000};
     // Random legal moves from the start position before the searcher plays, for variety.
     int randomPlies = 8;
     // An opening whose first search scores beyond this is drawn again: a game already decided

@@ -1,5 +1,5 @@
 // What the training-data generator asks of a search: a position searched to a budget, its
-// best move and score. The modern search plugs in here; until it does, a stand-in does.
+// best move and score: the modern search, or a scripted one in the tests.
 #pragma once
 
 #include <cstdint>

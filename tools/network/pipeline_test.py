@@ -66,7 +66,7 @@ def main():
         net_path = os.path.join(scratch, "net.tnet")
         summary_path = os.path.join(scratch, "summary.json")
         step("datagen", [args.datagen, "--output", data, "--positions", str(args.positions),
-                         "--threads", str(args.threads), "--depth", "3", "--seed", "7",
+                         "--threads", str(args.threads), "--nodes", "500", "--seed", "7",
                          "--max-plies", "200", "--progress", "60"])
         positions = list(td.iter_records(data))
         if len(positions) < args.positions:

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "network/training_record.h"
-#include "tools/datagen/design_search_stand_in.h"
+#include "tools/datagen/modern_search_searcher.h"
 #include "tools/datagen/self_play.h"
 
 using namespace tessovar;
@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Short games of the stand-in at depth 1, so that a run takes a fraction of a second.
+// Short games of the modern search at a few hundred nodes, so that a run takes a fraction of a
+// second.
 DatagenSettings settingsFor(const std::string& name, std::uint64_t games, int threads) {
     DatagenSettings s;
     // The process in the name: the 64- and 32-bit suites run at the same time.
@@ -34,13 +35,13 @@ DatagenSettings settingsFor(const std::string& name, std::uint64_t games, int th
     s.games = games;
     s.threads = threads;
     s.seed = 42;
-    s.game.budget.depth = 1;
+    s.game.budget.nodes = 300;
     s.game.adjudication.maxPlies = 120;
-    s.searcherName = DESIGN_STAND_IN_NAME;
+    s.searcherName = MODERN_SEARCHER_NAME;
     return s;
 }
 
-std::string run(const DatagenSettings& s, const SearcherFactory& factory = makeDesignSearchStandIn,
+std::string run(const DatagenSettings& s, const SearcherFactory& factory = makeModernSearcher,
                 bool stopAtOnce = false) {
     const std::atomic<bool> stop{stopAtOnce};
     return runSelfPlay(s, factory, stop, 3600, [](const DatagenProgress&) {});
@@ -117,7 +118,7 @@ TEST(ConcurrencySelfPlay, AStopGivesUpOnlyTheGamesUnderWay) {
     // Each game's searcher counts toward the stop, which comes while games are under way.
     const SearcherFactory counting = [&] {
         struct Counting : PositionSearcher {
-            std::unique_ptr<PositionSearcher> inner = makeDesignSearchStandIn();
+            std::unique_ptr<PositionSearcher> inner = makeModernSearcher();
             std::atomic<bool>* stop;
             std::atomic<int>* searches;
             SearchOutcome search(Board& board, const SearchBudget& budget) override {
