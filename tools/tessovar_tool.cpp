@@ -40,12 +40,13 @@ const char* const USAGE =
     "       tessovar-tool [--chess960] eval FEN\n"
     "       tessovar-tool [--chess960] see FEN MOVE\n"
     "       tessovar-tool [--chess960] neteval FEN [NETWORK_FILE]\n"
-    "       tessovar-tool bench [--search classic|modern] [DEPTH [HASH_MB]]\n"
+    "       tessovar-tool bench [--search classic|modern [--network]] [DEPTH [HASH_MB]]\n"
     "A FEN is one argument: put it in quotes.\n"
     "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
     "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n"
     "--search modern benchmarks the modern search (by default depth 12) instead of the\n"
-    "classic one (depth 9); each has its own node total.\n";
+    "classic one (depth 9); each has its own node total. --network has the modern search\n"
+    "evaluate with the built-in network.\n";
 
 // Set by a leading --chess960: every FEN the commands read is then a Chess960 position.
 bool chess960Mode = false;
@@ -159,6 +160,11 @@ int benchCommand(std::vector<std::string> args) {
         if (args[1] == "modern") search = SearchKind::MODERN;
         args.erase(args.begin(), args.begin() + 2);
     }
+    bool network = false;
+    if (search == SearchKind::MODERN && !args.empty() && args[0] == "--network") {
+        network = true;
+        args.erase(args.begin());
+    }
     const bool modern = search == SearchKind::MODERN;
     const int depth = args.size() > 0 ? tool::numberArgument(args[0], "depth", 1, MAX_BENCH_DEPTH)
                                       : (modern ? MODERN_BENCH_DEPTH : CLASSIC_BENCH_DEPTH);
@@ -166,10 +172,10 @@ int benchCommand(std::vector<std::string> args) {
         args.size() > 1 ? tool::numberArgument(args[1], "hash size", 1, MAX_HASH_MEGABYTES) : 16;
     tool::noMoreArguments(args, 2);
     const BenchmarkResult result = runBenchmark(
-        depth, hash, [](std::string_view) {}, search);
+        depth, hash, [](std::string_view) {}, search, network);
     const std::int64_t ms = result.milliseconds > 0 ? result.milliseconds : 1;
     std::printf("positions %zu depth %d hash %d%s\n", benchmarkPositions().size(), depth, hash,
-                modern ? " search modern" : "");
+                modern ? (network ? " search modern network" : " search modern") : "");
     std::printf("time %" PRId64 " ms\n", result.milliseconds);
     std::printf("nps %" PRIu64 "\n", result.nodes * 1000 / static_cast<std::uint64_t>(ms));
     std::printf("nodes %" PRIu64 "\n", result.nodes);

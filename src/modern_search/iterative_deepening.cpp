@@ -47,6 +47,7 @@ double softLimitScale(double instability, int scoreFall, double bestMoveEffort,
 void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& moves,
                                       SharedSearch& sharedSearch, ReportSink& sink) {
     board = root;
+    if (accumulators) accumulators->reset(board);
     shared = &sharedSearch;
     rootMoves = &moves;
     nodes.store(0, std::memory_order_relaxed);

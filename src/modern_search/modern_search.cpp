@@ -72,6 +72,10 @@ void ModernSearch::newGame() {
     worker->clear();
 }
 
+void ModernSearch::setNetwork(const network::Network* net) {
+    worker->setNetwork(net);
+}
+
 void ModernSearch::go(const Board& root, const SearchLimits& limits, ReportSink& sink,
                       SearchSignals& signals) {
     const Clock::time_point start = Clock::now();

@@ -10,6 +10,10 @@
 #include "modern_search/search_report.h"
 #include "modern_search/transposition_table.h"
 
+namespace tessovar::network {
+struct Network;
+}
+
 namespace tessovar::modern {
 
 class SearchWorker;
@@ -28,6 +32,9 @@ class ModernSearch {
     void clear();
     // Forgets everything the earlier games taught: the table and the workers' histories.
     void newGame();
+    // The network evaluates from here on, or with none (the default) the hand-written
+    // evaluation. The network must outlive the search or the next call.
+    void setNetwork(const network::Network* net);
 
     // Searches the position (its key history included, for repetitions) within the limits,
     // on the calling thread, until a limit or `signals.stop` ends it. Writes the information

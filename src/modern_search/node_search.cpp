@@ -148,6 +148,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
                               std::min((ss->staticEval - beta) / NULL_MOVE_EVAL_DIVISOR,
                                        NULL_MOVE_MAX_EVAL_REDUCTION);
         MoveBackup backup;
+        pushNullMove();
         board.makeNullMove(backup);
         ss->move = NULL_MOVE;
         ss->movedPiece = EMPTY;
@@ -155,6 +156,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         (ss + 1)->pliesFromNull = 0;
         int score = -search<NON_PV>(-beta, -beta + 1, depth - reduction, ss + 1);
         board.unmakeNullMove(backup);
+        popMove();
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
         if (score >= beta) {
             // A mate found by passing is not proved.
@@ -254,10 +256,12 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
 
         const std::uint64_t nodesBefore = nodeCount();
         MoveBackup backup;
+        pushMove(move);
         board.makeMove(move, backup);
         shared->table.prefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
+            popMove();
             continue;
         }
         ++moveCount;
@@ -292,6 +296,7 @@ int SearchWorker::search(int alpha, int beta, int depth, StackEntry* ss) {
         if (pvNode && (moveCount == 1 || (score > alpha && (rootNode || score < beta))))
             score = -search<PV>(-beta, -alpha, newDepth, ss + 1);
         board.unmakeMove(backup);
+        popMove();
 
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
 

@@ -80,10 +80,12 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
         }
         const Piece moved = board.squareToPiece[move.from];
         MoveBackup backup;
+        pushMove(move);
         board.makeMove(move, backup);
         shared->table.prefetch(board.key);
         if (board.isNotLegal()) {
             board.unmakeMove(backup);
+            popMove();
             continue;
         }
         ++moveCount;
@@ -93,6 +95,7 @@ int SearchWorker::quiescence(int alpha, int beta, StackEntry* ss) {
         (ss + 1)->pliesFromNull = ss->pliesFromNull + 1;
         const int score = -quiescence<NT>(-beta, -alpha, ss + 1);
         board.unmakeMove(backup);
+        popMove();
         if (shared->stopped.load(std::memory_order_relaxed)) return 0;
 
         if (score > bestScore) {

@@ -67,7 +67,18 @@ void SearchWorker::updateStats(StackEntry* ss, MoveCode best, bool bestIsQuiet, 
     for (int i = 0; i < captureCount; ++i) updateCaptureHistory(captures[i], -bonus);
 }
 
+void SearchWorker::setNetwork(const network::Network* net) {
+    if (net)
+        accumulators = std::make_unique<network::AccumulatorStack>(*net);
+    else
+        accumulators.reset();
+}
+
 int SearchWorker::evaluate() {
+    // The network's score is kept clear of the mate scores, which it has no business giving.
+    if (accumulators)
+        return std::clamp(accumulators->evaluate(board), VALUE_MATED_IN_MAX_PLY + 1,
+                          VALUE_MATE_IN_MAX_PLY - 1);
     return evaluator.evaluate(board);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "board/board.h"
@@ -15,6 +16,7 @@
 #include "modern_search/search_stack.h"
 #include "modern_search/time_manager.h"
 #include "modern_search/transposition_table.h"
+#include "network/accumulator_stack.h"
 
 namespace tessovar::modern {
 
@@ -56,6 +58,10 @@ class SearchWorker {
     // Resets what the worker learnt (histories and the like) for a new game.
     void clear();
 
+    // The network evaluates from here on, or the hand-written evaluation with none. The
+    // network must outlive the worker or the next call; called only while no search runs.
+    void setNetwork(const network::Network* net);
+
     // The iterative deepening of the main thread: fills rootMoves, best first, and writes
     // the information lines to the sink.
     void iterativeDeepening(const Board& root, std::vector<RootMove>& rootMoves,
@@ -73,6 +79,17 @@ class SearchWorker {
     int quiescence(int alpha, int beta, StackEntry* ss);
 
     int evaluate();
+    // The network's accumulators follow the line: a push before every make, a pop after
+    // every unmake. Without the network they do nothing.
+    void pushMove(const Move& m) {
+        if (accumulators) accumulators->push(board, m);
+    }
+    void pushNullMove() {
+        if (accumulators) accumulators->pushNull();
+    }
+    void popMove() {
+        if (accumulators) accumulators->pop();
+    }
     bool isDrawn(const StackEntry* ss) const;
     // The node counter and the periodic look at the clock and the signals.
     void countNode();
@@ -92,6 +109,8 @@ class SearchWorker {
 
     Board board;
     Evaluator evaluator;
+    // Only while the network evaluates.
+    std::unique_ptr<network::AccumulatorStack> accumulators;
     HistoryTables history;
     LateMoveReductions reductions;
     SharedSearch* shared = nullptr;

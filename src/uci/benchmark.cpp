@@ -44,10 +44,12 @@ const std::vector<std::string>& benchmarkPositions() {
     return positions;
 }
 
-BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out,
-                             SearchKind search) {
+BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out, SearchKind search,
+                             bool network) {
     Engine engine(out);
     SearchAgent& agent = engine.agent;
+    // Otherwise the option's default, which the engine has applied.
+    if (network) agent.useNetwork = true;
     agent.hashSize = static_cast<std::uint64_t>(hashMegabytes);
     agent.chosenSearch = search;
     agent.followSearchChoice();

@@ -22,7 +22,8 @@ struct BenchmarkResult {
 // of the given size, and sums the nodes; the searches' lines go to `out`. The node total is
 // the fingerprint of the search's behaviour: it changes only when the search does. Each
 // search has its own.
+// With `network` the modern search evaluates with the built-in network, whatever the default.
 BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out,
-                             SearchKind search = SearchKind::CLASSIC);
+                             SearchKind search = SearchKind::CLASSIC, bool network = false);
 
 }  // namespace tessovar

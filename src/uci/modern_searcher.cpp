@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "network/embedded_network.h"
 #include "uci/go_line.h"
 #include "uci/win_draw_loss.h"
 
@@ -119,6 +120,26 @@ ModernSearcher::ModernSearcher(std::uint64_t hashMegabytes)
 
 void ModernSearcher::tableResized(std::uint64_t megabytes) {
     modernSearch.resize(static_cast<std::size_t>(megabytes));
+}
+
+std::string ModernSearcher::chooseEvaluation(bool useNetwork, const std::string& evalFile) {
+    if (!useNetwork) {
+        modernSearch.setNetwork(nullptr);
+        return {};
+    }
+    if (evalFile.empty()) {
+        modernSearch.setNetwork(network::embeddedNetwork().network.get());
+        return {};
+    }
+    if (evalFile != loadedPath) {
+        // The search lets go of the old network before it is freed.
+        modernSearch.setNetwork(nullptr);
+        loaded = network::loadNetworkFile(evalFile);
+        loadedPath = evalFile;
+    }
+    modernSearch.setNetwork(loaded ? loaded.network.get()
+                                   : network::embeddedNetwork().network.get());
+    return loaded ? std::string() : loaded.error;
 }
 
 bool ModernSearcher::ponderhit(std::uint32_t upToTicket) {

@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "modern_search/modern_search.h"
 #include "modern_search/search_report.h"
+#include "network/network_file.h"
 #include "uci/searcher.h"
 
 namespace tessovar {
@@ -24,9 +26,18 @@ class ModernSearcher final : public Searcher {
     void stopRequested() override { signals.stop.store(true); }
     bool ponderhit(std::uint32_t upToTicket) override;
 
+    // "Use Network" and "EvalFile": with the network on, the file's (loaded again only when
+    // its name changes) or, for an empty name, the built-in one; otherwise the hand-written
+    // evaluation. A file that cannot be read leaves the built-in network in its place; the
+    // reason is returned, or an empty text. Only while no search runs.
+    std::string chooseEvaluation(bool useNetwork, const std::string& evalFile);
+
   private:
     modern::ModernSearch modernSearch;
     modern::SearchSignals signals;
+    // The last file "EvalFile" named, and what it held.
+    std::string loadedPath;
+    network::LoadedNetwork loaded;
     // The last ticket a "ponderhit" covered, for a search that starts after it came.
     std::atomic<std::uint32_t> ponderhitTicket{0};
 };

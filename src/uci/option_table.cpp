@@ -76,6 +76,16 @@ void applyShowWdl(SearchAgent& agent, const UciOption& option) {
     agent.showWdl = option.value == "true";
 }
 
+void applyUseNetwork(SearchAgent& agent, const UciOption& option) {
+    agent.useNetwork = option.value == "true";
+    agent.followEvaluationChoice();
+}
+
+void applyEvalFile(SearchAgent& agent, const UciOption& option) {
+    agent.evalFile = option.value == EMPTY_STRING_VALUE ? std::string() : option.value;
+    agent.followEvaluationChoice();
+}
+
 // The processors online, but at most eight.
 std::string threadsDefault() {
     long processors = sysconf(_SC_NPROCESSORS_ONLN);
@@ -120,6 +130,10 @@ std::vector<UciOption> optionTable() {
               std::string("var ") + CLASSIC_SEARCH_NAME + " var " + MODERN_SEARCH_NAME,
               applySearch),
         check("UCI_ShowWDL", "false", applyShowWdl),
+        // The modern search's evaluation: the learned one (the built-in network, or the
+        // file named) or the hand-written one.
+        check("Use Network", USE_NETWORK_DEFAULT, applyUseNetwork),
+        UciOption{"EvalFile", STRING, "", "", 0, 0, "", applyEvalFile},
     };
 }
 

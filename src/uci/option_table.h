@@ -12,6 +12,9 @@ namespace tessovar {
 inline constexpr const char* CLASSIC_SEARCH_NAME = "Classic";
 inline constexpr const char* MODERN_SEARCH_NAME = "Modern";
 
+// Whether the modern search evaluates with the network unless told otherwise.
+inline constexpr const char* USE_NETWORK_DEFAULT = "false";
+
 // Name, type, default, range and what setting each does, with its value at the default. The
 // first four are the engine's own ("Hash", "Threads", "Ponder", "Clear Hash"); every option
 // beyond them comes after, and at its default leaves the engine as it is without it.

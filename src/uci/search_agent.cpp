@@ -47,11 +47,20 @@ void SearchAgent::followSearchChoice() {
             std::exit(1);
         }
         searcher = modern.get();
+        followEvaluationChoice();
     } else {
         modern.reset();
         searcher = classic.get();
         createHashTable();
     }
+}
+
+void SearchAgent::followEvaluationChoice() {
+    if (!modern) return;
+    finishSearches();
+    const std::string error = modern->chooseEvaluation(useNetwork, evalFile);
+    if (!error.empty())
+        out("info string EvalFile not used (" + error + "): the built-in network evaluates");
 }
 
 void SearchAgent::resizeHashTable() {

@@ -17,6 +17,8 @@
 
 namespace tessovar {
 
+class ModernSearcher;
+
 // Between the protocol front end and the search: it keeps what the commands set, starts each
 // search on a thread of its own so that the command loop stays free for "isready", "stop" and
 // "ponderhit", and waits for the running search before it touches what a search uses.
@@ -52,6 +54,9 @@ class SearchAgent {
     // current size. The strength levels play on the principal-variation search, whatever
     // the choice.
     void followSearchChoice();
+    // Hands "Use Network" and "EvalFile" to the modern search, now if it is in charge and
+    // otherwise when it is put in charge; the principal-variation search never sees them.
+    void followEvaluationChoice();
     SearchKind searchInCharge() const { return modern ? SearchKind::MODERN : SearchKind::CLASSIC; }
     void newGame();
     void setFenPosition(const std::string& text);
@@ -86,6 +91,9 @@ class SearchAgent {
     SearchKind chosenSearch = SearchKind::CLASSIC;
     // "UCI_ShowWDL".
     bool showWdl = false;
+    // "Use Network" and "EvalFile" (empty: the built-in network), for the modern search.
+    bool useNetwork = false;
+    std::string evalFile;
     // The last "go" line, for the search that reads it by the protocol's rules.
     std::string goLine;
     std::uint16_t searchGeneration = 1;
@@ -110,7 +118,7 @@ class SearchAgent {
     const LineWriter out;
     std::unique_ptr<Searcher> classic;
     // Exists only while it is in charge, and its table with it.
-    std::unique_ptr<Searcher> modern;
+    std::unique_ptr<ModernSearcher> modern;
     // The one of the two that runs the searches; it changes only while none runs.
     Searcher* searcher;
     // Held by a search thread for its whole search, so that searches run one after another.

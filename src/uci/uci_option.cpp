@@ -7,7 +7,9 @@ std::string UciOption::toUciString() const {
     std::string text = "option name " + name + " type ";
     switch (type) {
         case STRING:
-            text += "string default " + defaultValue;
+            // An empty default is shown the way interfaces expect one.
+            text += "string default " +
+                    (defaultValue.empty() ? std::string(EMPTY_STRING_VALUE) : defaultValue);
             break;
         case SPIN:
             text += "spin default " + defaultValue + " min " + std::to_string(min) + " max " +

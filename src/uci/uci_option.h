@@ -9,6 +9,9 @@ class SearchAgent;
 
 enum OptionType : int { STRING, SPIN, COMBO, CHECK, BUTTON };
 
+// How a string option's empty value is written, in the listing and by interfaces that echo it.
+inline constexpr const char* EMPTY_STRING_VALUE = "<empty>";
+
 // Values of every type are held as text, as "setoption" gives them.
 struct UciOption {
     // Carries the option's value into the agent; nullptr for an option that only keeps it.

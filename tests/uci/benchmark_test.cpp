@@ -37,6 +37,11 @@ const std::vector<BenchSearch>& benchSearches() {
     static const std::vector<BenchSearch> searches = {
         {"Classic", {}, "", "", TESSOVAR_DEEP_TESTS ? 6 : 5},
         {"Modern", {"--search", "modern"}, " search modern", "modern", TESSOVAR_DEEP_TESTS ? 9 : 7},
+        {"ModernNetwork",
+         {"--search", "modern", "--network"},
+         " search modern network",
+         "modern-network",
+         TESSOVAR_DEEP_TESTS ? 9 : 7},
     };
     return searches;
 }

@@ -6,6 +6,7 @@
 #include "search/strength_limit.h"
 #include "support/engine_process.h"
 #include "support/searches.h"
+#include "uci/option_table.h"
 
 using tessovar::test::EngineProcess;
 
@@ -24,7 +25,7 @@ std::vector<std::string> answersTo(const std::vector<std::string>& commands) {
 
 TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     const auto lines = answersTo({"uci"});
-    ASSERT_EQ(lines.size(), 15u);
+    ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[0], "Tessovar. Chess engine written by Ostvane. ");
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
     EXPECT_EQ(lines[2], "id author Ostvane");
@@ -42,7 +43,11 @@ TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     // Then the choice of the search and what only the modern search shows.
     EXPECT_EQ(lines[12], "option name Search type combo default Classic  var Classic var Modern");
     EXPECT_EQ(lines[13], "option name UCI_ShowWDL type check default false");
-    EXPECT_EQ(lines[14], "uciok");
+    // Last, the modern search's evaluation.
+    EXPECT_EQ(lines[14], std::string("option name Use Network type check default ") +
+                             tessovar::USE_NETWORK_DEFAULT);
+    EXPECT_EQ(lines[15], "option name EvalFile type string default <empty>");
+    EXPECT_EQ(lines[16], "uciok");
 }
 
 TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
