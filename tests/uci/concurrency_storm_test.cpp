@@ -403,7 +403,14 @@ TEST_P(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
     long long slowest = 0;
     for (int i = 0; i < processes && !::testing::Test::HasFailure(); ++i) {
         EngineProcess engine;
-        tessovar::test::chooseSearch(engine, GetParam());
+        if (*GetParam().setup) {
+            // Choosing a search builds its table, which a sanitizer's build may take seconds
+            // over; the exit timed here is the one from a search, not from that.
+            engine.send("setoption name Hash value 16");
+            tessovar::test::chooseSearch(engine, GetParam());
+            engine.send("isready");
+            ASSERT_FALSE(engine.readUntil("readyok").empty()) << "process " << i;
+        }
         engine.send(std::string("position fen ") + stormPositions[random() % 5]);
         const int gos = 1 + static_cast<int>(random() % 2);
         for (int g = 0; g < gos; ++g) engine.send(searches[random() % 4]);
