@@ -86,11 +86,13 @@ TEST_P(CommandLoopSearch, EndOfInputStopsARunningSearchAndExitsCleanly) {
 
 TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
     const auto lines = answersTo({"uci ", "isready", "isready now"});
-    ASSERT_EQ(lines.size(), 17u);
+    // The banner, two id lines and the options before "uciok".
+    const std::size_t uciok = 3 + tessovar::optionTable().size();
+    ASSERT_EQ(lines.size(), uciok + 3);
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
-    EXPECT_EQ(lines[14], "uciok");
-    EXPECT_EQ(lines[15], "readyok");
-    EXPECT_EQ(lines[16], "readyok");
+    EXPECT_EQ(lines[uciok], "uciok");
+    EXPECT_EQ(lines[uciok + 1], "readyok");
+    EXPECT_EQ(lines[uciok + 2], "readyok");
 }
 
 TEST(CommandLoop, QuitEndsTheLoopAndTheProgramWithStatusZero) {
