@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "board/fen_check.h"
 #include "search/simple_pv_search.h"
 #include "search/time_manager.h"
 
@@ -57,15 +58,37 @@ void SearchAgent::newGame() {
 }
 
 // Interfaces send "position fen FEN moves ..." whenever a game started from a set-up position;
-// the moves are played on that position.
+// the moves are played on that position. A FEN that is not a chess position is refused whole,
+// moves and all, and the board stays as it was: a made-up position would be searched and
+// played from.
 void SearchAgent::setFenPosition(const std::string& text) {
     const std::size_t moves = text.find(" moves");
-    board.setFen(std::string_view(text).substr(0, moves));
-    if (moves != std::string::npos) board.playMoves(std::string_view(text).substr(moves + 6));
+    std::string_view fen = std::string_view(text).substr(0, moves);
+    while (!fen.empty() && fen.back() == ' ') fen.remove_suffix(1);
+    std::string problem = fenProblem(fen, board.chess960, FenFields::AS_READ);
+    Board next = board;
+    if (problem.empty()) {
+        next.setFen(fen);
+        problem = setUpProblem(next);
+    }
+    if (!problem.empty()) {
+        out("info string Invalid FEN, " + problem + ": the position stays as it was");
+        return;
+    }
+    board = next;
+    if (moves != std::string::npos)
+        reportRefusedMove(board.playMoves(std::string_view(text).substr(moves + 6)));
 }
 
 void SearchAgent::setMovesPosition(const std::string& text) {
-    board.applyMoves(text);
+    reportRefusedMove(board.applyMoves(text));
+}
+
+// The board has stopped at the first move that is not legal in the position it reached.
+void SearchAgent::reportRefusedMove(const PlayedMoves& played) const {
+    if (played.refused.empty()) return;
+    out("info string Illegal move " + std::string(played.refused) + " (move " +
+        std::to_string(played.played + 1) + " of the list): it and the moves after it are ignored");
 }
 
 void SearchAgent::runPerft() {

@@ -44,6 +44,9 @@ class SearchAgent {
     // stop and answers with what it has found.
     void ponderhit() { stopSearch(); }
     void newGame();
+    // "position fen" and "position startpos": a FEN that is not a chess position is refused,
+    // and moves are played up to the first that is not legal; each refusal is reported in one
+    // "info string" line.
     void setFenPosition(const std::string& text);
     void setMovesPosition(const std::string& text);
     void runPerft();
@@ -82,6 +85,7 @@ class SearchAgent {
     SearchServices servicesFor(std::uint32_t ticket) const;
     std::shared_ptr<SearchRequest> makeRequest();
     SearchResult searchThreadMain(SearchRequest& request);
+    void reportRefusedMove(const PlayedMoves& played) const;
     void reapFinishedThreads();
 
     struct SearchThread {

@@ -2,9 +2,9 @@
 // whole fuzzing process, so every input runs on the engine the earlier ones left behind,
 // starting with "ucinewgame". Lines are passed on as written except where they would make a run
 // slow: "go depth" and "perft" are held to small depths, "Hash" to a few megabytes, and the timed
-// self-test is left out. A session ends at its first "quit" (one is added when it has none);
-// then every search must have finished and every "go" must have been answered by exactly one
-// "bestmove".
+// self-test is left out. A session ends at its first "quit" (one is added when it has none); then
+// every search must have finished, every "go" must have been answered by exactly one "bestmove",
+// and the engine's position must be one that play can reach, whatever "position" lines it was sent.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "board/tables.h"
+#include "fuzz/position_checks.h"
 #include "uci/engine.h"
 #include "uci/string_util.h"
 
@@ -94,5 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      bestMoves.load());
         std::abort();
     }
+    const Board& board = engine->agent.board;
+    fuzz::checkBookkeeping(board);
+    fuzz::require(fuzz::isPlausible(board) && !board.isNotLegal(),
+                  "the engine's position has one king a side, no pawn on a back rank and the "
+                  "side not to move out of check",
+                  board);
     return 0;
 }
