@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -20,14 +22,41 @@ SearchAgent::~SearchAgent() {
     finishSearches();
 }
 
-void SearchAgent::createHashTable() {
-    hashTable.reset();
+namespace {
+
+// A table of the size, or none when its memory cannot be had.
+std::unique_ptr<SearchAgent::HashTable> tableOf(std::uint64_t megabytes, std::string& error) {
     try {
-        hashTable = std::make_unique<HashTable>(hashSize, "DefaultHashTable");
+        return std::make_unique<SearchAgent::HashTable>(megabytes, "DefaultHashTable");
     } catch (const std::bad_alloc& e) {
-        std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n", e.what());
+        error = e.what();
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+// The old table goes before the new one is asked for, as both together may not fit where the
+// new one alone does. When the new one cannot be had the engine goes on with a table of the
+// old size, or at start-up with the largest that can be had, halving down to 1 MB: an engine
+// that ends loses the game or the analysis in the interface.
+void SearchAgent::createHashTable() {
+    const std::uint64_t wanted = hashSize;
+    const std::uint64_t fallback = hashTable ? hashTable->megabytes : wanted / 2;
+    hashTable.reset();
+    std::string error;
+    hashTable = tableOf(wanted, error);
+    if (!hashTable) {
+        std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n",
+                     error.c_str());
         std::fflush(stderr);
-        std::exit(1);
+        std::string ignored;
+        for (std::uint64_t size = fallback; size >= 1 && !hashTable; size /= 2)
+            hashTable = tableOf(size, ignored);
+        if (!hashTable) std::exit(1);
+        hashSize = hashTable->megabytes;
+        out("info string Hash " + std::to_string(wanted) + " MB cannot be had: the table has " +
+            std::to_string(hashSize) + " MB");
     }
     searcher->tableResized(hashSize);
 }

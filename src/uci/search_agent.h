@@ -50,6 +50,9 @@ class SearchAgent {
     void setFenPosition(const std::string& text);
     void setMovesPosition(const std::string& text);
     void runPerft();
+    // Builds the table of hashSize megabytes. When its memory cannot be had the agent keeps a
+    // table of the size it had (at start-up, the largest it can have, down to 1 MB), sets
+    // hashSize to it and says so in one "info string" line.
     void createHashTable();
     void clearHash();
     void resizeHashTable();

@@ -1,10 +1,11 @@
 // The whole command loop: each input is a session of command lines. One engine serves the
 // whole fuzzing process, so every input runs on the engine the earlier ones left behind,
 // starting with "ucinewgame". Lines are passed on as written except where they would make a run
-// slow: "go depth" and "perft" are held to small depths, "Hash" to a few megabytes, and the timed
-// self-test is left out. A session ends at its first "quit" (one is added when it has none); then
-// every search must have finished, every "go" must have been answered by exactly one "bestmove",
-// and the engine's position must be one that play can reach, whatever "position" lines it was sent.
+// slow: "go depth" and "perft" are held to small depths, "Hash" to a few megabytes (or to sizes
+// no machine has, which must fail and leave the engine its table), and the timed self-test is
+// left out. A session ends at its first "quit" (one is added when it has none); then every
+// search must have finished, every "go" must have been answered by exactly one "bestmove", and
+// the engine's position must be one that play can reach, whatever "position" lines it was sent.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,8 @@ constexpr int MAX_GO_DEPTH = 3;
 // Three plies from a board of two dozen queens take minutes with the sanitizers.
 constexpr int MAX_PERFT_DEPTH = 2;
 constexpr int MAX_HASH_MB = 4;
+// A petabyte and more: beyond any address space, so the table must fail at once.
+constexpr int UNREACHABLE_HASH_MB = 1 << 30;
 
 std::atomic<int> bestMoves{0};
 Engine* engine = nullptr;
@@ -56,7 +59,8 @@ bool boundLine(std::string& line) {
         line = "perft " + std::to_string(MAX_PERFT_DEPTH);
     if (word == "setoption" &&
         StringUtil::getBetween(line, "setoption name ", " value") == "Hash" &&
-        toInt(getAfter(line, "value ")) > MAX_HASH_MB)
+        toInt(getAfter(line, "value ")) > MAX_HASH_MB &&
+        toInt(getAfter(line, "value ")) < UNREACHABLE_HASH_MB)
         line = "setoption name Hash value " + std::to_string(MAX_HASH_MB);
     return true;
 }

@@ -1,21 +1,143 @@
-// Input that would corrupt the engine's position: moves that are not legal, a FEN that is no
-// chess position. The engine goes on, says what it did in one "info string" line, and keeps a
-// position that is chess.
+// Input that would end the engine or corrupt its position: a table it cannot have, moves that
+// are not legal, a FEN that is no chess position. The engine goes on, says what it did in one
+// "info string" line, and keeps a position that is chess.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/board.h"
+#include "support/engine_process.h"
 #include "support/text.h"
 #include "support/uci_session.h"
 #include "uci/search_agent.h"
 
 using namespace tessovar;
+using tessovar::test::EngineProcess;
 using tessovar::test::startsWith;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+constexpr bool BUILD_32 = sizeof(void*) < 8;
+
+// The lines of standard error that are the engine's own: a sanitizer runtime adds notes that
+// start with "==".
+std::vector<std::string> ownErrorLines(const std::string& text) {
+    std::istringstream error(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(error, line);)
+        if (line.rfind("==", 0) != 0) lines.push_back(line);
+    return lines;
+}
+
+// The engine's address space once it is ready, with its 128 MB table, in kilobytes.
+std::optional<long> readyEngineKilobytes() {
+    EngineProcess engine;
+    engine.send("isready");
+    if (engine.readUntil("readyok").empty()) return std::nullopt;
+    std::ifstream status("/proc/" + std::to_string(engine.processId()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (startsWith(line, "VmSize:")) return std::stol(line.substr(7));
+    return std::nullopt;
+}
+
+struct HashCase {
+    const char* what;
+    // The address space the engine may have, in megabytes beyond what it needs before its
+    // table; 0 for no limit.
+    long roomMegabytes;
+    std::vector<std::string> commands;
+    const char* infoLine;
+};
+
+// The table of 128 MB with its alignment page, in kilobytes.
+constexpr long DEFAULT_TABLE_KILOBYTES = (128 + 2) * 1024;
+
+// Hash that cannot be had: the engine stays, with the table it had (at start-up the largest
+// it can have), writes its allocation message to standard error and one "info string" line.
+TEST(HashAllocation, ATableThatCannotBeHadLeavesTheEngineRunningWithTheOneItHas) {
+    // Under the sanitizers a failed allocation must reach the program as an error, as it does
+    // without them, instead of ending it with a report.
+    for (const char* variable : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* old = std::getenv(variable);
+        const std::string value =
+            std::string(old ? old : "") + (old && *old ? ":" : "") + "allocator_may_return_null=1";
+        setenv(variable, value.c_str(), 1);
+    }
+    // Rounded down to 2^30 MB, a petabyte: more than a 64-bit address space holds. The 32-bit
+    // build asks for at most 1024 MB, which only a limit on its address space refuses.
+    const std::vector<HashCase> cases = {
+        {"a petabyte",
+         0,
+         {"setoption name Hash value 2000000000"},
+         "info string Hash 2000000000 MB cannot be had: the table has 128 MB"},
+        {"a petabyte after 16 MB",
+         0,
+         {"setoption name Hash value 16", "setoption name Hash value 2000000000"},
+         "info string Hash 2000000000 MB cannot be had: the table has 16 MB"},
+        {"1024 MB with room for 400",
+         400,
+         {"setoption name Hash value 1024"},
+         "info string Hash 1024 MB cannot be had: the table has 128 MB"},
+        {"128 MB at start-up with room for 100",
+         100,
+         {},
+         "info string Hash 128 MB cannot be had: the table has 64 MB"},
+    };
+    const std::optional<long> readySize = readyEngineKilobytes();
+    ASSERT_TRUE(readySize);
+    const long beforeTable = *readySize - DEFAULT_TABLE_KILOBYTES;
+    int run = 0;
+    for (const HashCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A sanitizer runtime reserves more address space than any such limit leaves.
+        if (c.roomMegabytes > 0 && SANITIZED) continue;
+        if (c.roomMegabytes == 0 && BUILD_32) continue;
+        ++run;
+        const std::string limit = std::to_string(beforeTable + c.roomMegabytes * 1024);
+        EngineProcess engine =
+            c.roomMegabytes > 0
+                ? EngineProcess({"/bin/sh", "-c", "ulimit -v " + limit + " && exec \"$0\"",
+                                 TESSOVAR_ENGINE_PATH})
+                : EngineProcess();
+        for (const std::string& command : c.commands) engine.send(command);
+        engine.send("isready");
+        engine.send("go depth 4");
+        const std::vector<std::string> lines = engine.readUntil("bestmove ");
+        ASSERT_FALSE(lines.empty());
+        std::vector<std::string> infoStrings;
+        bool ready = false;
+        for (const std::string& line : lines) {
+            if (startsWith(line, "info string")) infoStrings.push_back(line);
+            ready |= line == "readyok";
+        }
+        EXPECT_TRUE(ready);
+        ASSERT_EQ(infoStrings.size(), 1u);
+        EXPECT_EQ(infoStrings[0], c.infoLine);
+        engine.send("quit");
+        EXPECT_EQ(engine.waitForExit(), 0);
+        const std::vector<std::string> errors = ownErrorLines(engine.standardError());
+        ASSERT_EQ(errors.size(), 1u) << engine.standardError();
+        EXPECT_EQ(errors[0], "Failed to allocate memory for transposition table: std::bad_alloc");
+    }
+    if (run == 0) GTEST_SKIP() << "no case runs on this build";
+}
 
 using RefusedPosition = tessovar::test::UciSession;
 
