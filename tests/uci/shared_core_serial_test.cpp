@@ -1,4 +1,4 @@
-// A search on a clock that shares its core with a busy process still answers within its budget
+// A search on a clock that shares its core with busy processes still answers within its budget
 // of wall time, the time the interface's clock runs on. It measures wall time, so CTest runs it
 // alone (the *_serial_test files make a test program of their own).
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,10 +31,14 @@ namespace {
 constexpr const char* GO = "go wtime 3000 btime 3000 winc 100 binc 100";
 constexpr std::int64_t BUDGET_MS = 257;
 // What the answer may take beyond the budget: the last stretch of nodes before the clock is
-// read again, and the turns the busy process takes meanwhile. An engine that counts processor
-// time alone takes about twice the budget here.
+// read again, and the turns the busy processes take meanwhile.
 constexpr std::int64_t TOLERANCE_MS = 80;
 constexpr int SEARCHES = 3;
+// With a third of the core, an engine that counts processor time alone answers after one and a
+// half to three times the budget, depending on where its stop between iterations falls: at
+// least 390 ms where it was written. With half the core that stop can fall inside the budget and
+// show nothing.
+constexpr int BUSY_PROCESSES = 2;
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -96,8 +101,11 @@ TEST(SharedCore, AClockSearchAnswersWithinItsBudgetOfWallTime) {
     const std::string core = sharedCore();
     if (core.empty()) GTEST_SKIP() << "needs a second core, for the test beside the shared one";
 
-    BusyProcess busy(core);
-    ASSERT_TRUE(busy.running());
+    std::vector<std::unique_ptr<BusyProcess>> busy;
+    for (int i = 0; i < BUSY_PROCESSES; ++i) {
+        busy.push_back(std::make_unique<BusyProcess>(core));
+        ASSERT_TRUE(busy.back()->running());
+    }
     EngineProcess engine({"taskset", "-c", core, TESSOVAR_ENGINE_PATH});
     // A small table, cleared before each search: every page of it is touched before the clock
     // starts, and each search starts from the same state.
@@ -139,10 +147,10 @@ TEST(SharedCore, AClockSearchAnswersWithinItsBudgetOfWallTime) {
         wallTotal += wall[i];
         processorTotal += processor[i];
     }
-    // Unless the engine got well under the whole core, the test shows nothing either way.
-    if (processorTotal * 4 > wallTotal * 3)
-        GTEST_SKIP() << "the busy process did not share the core: processor time " << processorTotal
-                     << " ms in " << wallTotal << " ms of wall time";
+    // Unless the engine got at most half of the core, the test shows nothing either way.
+    if (processorTotal * 2 > wallTotal)
+        GTEST_SKIP() << "the busy processes did not share the core: processor time "
+                     << processorTotal << " ms in " << wallTotal << " ms of wall time";
     EXPECT_LE(median, BUDGET_MS + TOLERANCE_MS) << shown;
 }
 
