@@ -12,11 +12,12 @@
 #include "board/fen_check.h"
 #include "search/simple_pv_search.h"
 #include "search/time_manager.h"
+#include "uci/modern_searcher.h"
 
 namespace tessovar {
 
-SearchAgent::SearchAgent(LineWriter out, std::unique_ptr<Searcher> searcher)
-    : out(std::move(out)), searcher(std::move(searcher)) {}
+SearchAgent::SearchAgent(LineWriter out, std::unique_ptr<Searcher> classic)
+    : out(std::move(out)), classic(std::move(classic)), searcher(this->classic.get()) {}
 
 SearchAgent::~SearchAgent() {
     finishSearches();
@@ -24,41 +25,68 @@ SearchAgent::~SearchAgent() {
 
 namespace {
 
-// A table of the size, or none when its memory cannot be had.
-std::unique_ptr<SearchAgent::HashTable> tableOf(std::uint64_t megabytes, std::string& error) {
+// Builds a table of the size, and says whether its memory could be had.
+bool built(const std::function<void(std::uint64_t)>& build, std::uint64_t megabytes,
+           std::string& error) {
     try {
-        return std::make_unique<SearchAgent::HashTable>(megabytes, "DefaultHashTable");
+        build(megabytes);
+        return true;
     } catch (const std::bad_alloc& e) {
         error = e.what();
-        return nullptr;
+        return false;
     }
 }
 
 }  // namespace
 
-// The old table goes before the new one is asked for, as both together may not fit where the
-// new one alone does. When the new one cannot be had the engine goes on with a table of the
-// old size, or at start-up with the largest that can be had, halving down to 1 MB: an engine
-// that ends loses the game or the analysis in the interface.
-void SearchAgent::createHashTable() {
+// When the table cannot be had the engine goes on with one of the size it had, or at start-up
+// with the largest that can be had, halving down to 1 MB: an engine that ends loses the game or
+// the analysis in the interface.
+void SearchAgent::buildTable(const std::function<void(std::uint64_t)>& build) {
     const std::uint64_t wanted = hashSize;
-    const std::uint64_t fallback = hashTable ? hashTable->megabytes : wanted / 2;
-    hashTable.reset();
+    const std::uint64_t fallback = tableMegabytes > 0 ? tableMegabytes : wanted / 2;
     std::string error;
-    hashTable = tableOf(wanted, error);
-    if (!hashTable) {
-        std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n",
-                     error.c_str());
-        std::fflush(stderr);
-        std::string ignored;
-        for (std::uint64_t size = fallback; size >= 1 && !hashTable; size /= 2)
-            hashTable = tableOf(size, ignored);
-        if (!hashTable) std::exit(1);
-        hashSize = hashTable->megabytes;
-        out("info string Hash " + std::to_string(wanted) + " MB cannot be had: the table has " +
-            std::to_string(hashSize) + " MB");
+    if (built(build, wanted, error)) {
+        tableMegabytes = wanted;
+        return;
     }
-    searcher->tableResized(hashSize);
+    std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n", error.c_str());
+    std::fflush(stderr);
+    std::string ignored;
+    std::uint64_t size = fallback;
+    while (size >= 1 && !built(build, size, ignored)) size /= 2;
+    if (size < 1) std::exit(1);
+    hashSize = tableMegabytes = size;
+    out("info string Hash " + std::to_string(wanted) + " MB cannot be had: the table has " +
+        std::to_string(size) + " MB");
+}
+
+// Each attempt lets the old table go before it asks for the new one, as both together may not
+// fit where the new one alone does.
+void SearchAgent::createHashTable() {
+    buildTable([this](std::uint64_t megabytes) {
+        hashTable.reset();
+        if (!modern) hashTable = std::make_unique<HashTable>(megabytes, "DefaultHashTable");
+        searcher->tableResized(megabytes);
+    });
+}
+
+void SearchAgent::followSearchChoice() {
+    const bool modernWanted = chosenSearch == SearchKind::MODERN && !playing.limitStrength;
+    if (modernWanted == (modern != nullptr)) return;
+    finishSearches();
+    if (modernWanted) {
+        hashTable.reset();
+        buildTable([this](std::uint64_t megabytes) {
+            modern.reset();
+            modern = std::make_unique<ModernSearcher>(megabytes);
+        });
+        searcher = modern.get();
+    } else {
+        modern.reset();
+        searcher = classic.get();
+        createHashTable();
+    }
 }
 
 void SearchAgent::resizeHashTable() {
@@ -69,7 +97,7 @@ void SearchAgent::resizeHashTable() {
 void SearchAgent::clearHash() {
     finishSearches();
     searchGeneration = 0;
-    hashTable->clear();
+    if (hashTable) hashTable->clear();
     searcher->tableCleared();
 }
 
@@ -80,7 +108,7 @@ void SearchAgent::newGame() {
     std::lock_guard<std::mutex> lock(searchMutex);
     board.setStartPosition();
     searchGeneration = 0;
-    hashTable->clear();
+    if (hashTable) hashTable->clear();
     limits = SearchLimits{};
     searcher->tableCleared();
     searcher->newGame();
@@ -140,7 +168,7 @@ SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
 // The request is the one copy of the position a search makes: the thread searches on it.
 std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
     return std::make_shared<SearchRequest>(
-        SearchRequest{board, limits, ++lastTicket, multiPv, playing});
+        SearchRequest{board, limits, ++lastTicket, multiPv, playing, goLine, showWdl});
 }
 
 SearchResult SearchAgent::searchNow() {
@@ -171,6 +199,7 @@ void SearchAgent::startSearch() {
 
 void SearchAgent::stopSearch() {
     stopSignal.requestUpTo(lastTicket);
+    searcher->stopRequested();
 }
 
 void SearchAgent::finishSearches() {
@@ -194,7 +223,7 @@ void SearchAgent::reapFinishedThreads() {
 SearchResult SearchAgent::searchThreadMain(SearchRequest& request) {
     std::lock_guard<std::mutex> lock(searchMutex);
     ++searchGeneration;
-    hashTable->replacementCount = 0;
+    if (hashTable) hashTable->replacementCount = 0;
     return searcher->search(request, servicesFor(request.ticket));
 }
 

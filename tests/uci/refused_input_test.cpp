@@ -12,6 +12,7 @@
 
 #include "support/board.h"
 #include "support/engine_process.h"
+#include "support/searches.h"
 #include "support/text.h"
 #include "support/uci_session.h"
 #include "uci/search_agent.h"
@@ -104,42 +105,47 @@ TEST(HashAllocation, ATableThatCannotBeHadLeavesTheEngineRunningWithTheOneItHas)
     ASSERT_TRUE(readySize);
     const long beforeTable = *readySize - DEFAULT_TABLE_KILOBYTES;
     int run = 0;
-    for (const HashCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        // A sanitizer runtime reserves more address space than any such limit leaves.
-        if (c.roomMegabytes > 0 && SANITIZED) continue;
-        if (c.roomMegabytes == 0 && BUILD_32) continue;
-        ++run;
-        const std::string limit = std::to_string(beforeTable + c.roomMegabytes * 1024);
-        EngineProcess engine =
-            c.roomMegabytes > 0
-                ? EngineProcess({"/bin/sh", "-c", "ulimit -v " + limit + " && exec \"$0\"",
-                                 TESSOVAR_ENGINE_PATH})
-                : EngineProcess();
-        for (const std::string& command : c.commands) engine.send(command);
-        engine.send("isready");
-        engine.send("go depth 4");
-        const std::vector<std::string> lines = engine.readUntil("bestmove ");
-        ASSERT_FALSE(lines.empty());
-        std::vector<std::string> infoStrings;
-        bool ready = false;
-        for (const std::string& line : lines) {
-            if (startsWith(line, "info string")) infoStrings.push_back(line);
-            ready |= line == "readyok";
+    for (const test::SearchRow& row : test::allSearches())
+        for (const HashCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + row.name);
+            // A sanitizer runtime reserves more address space than any such limit leaves.
+            if (c.roomMegabytes > 0 && SANITIZED) continue;
+            if (c.roomMegabytes == 0 && BUILD_32) continue;
+            ++run;
+            const std::string limit = std::to_string(beforeTable + c.roomMegabytes * 1024);
+            EngineProcess engine =
+                c.roomMegabytes > 0
+                    ? EngineProcess({"/bin/sh", "-c", "ulimit -v " + limit + " && exec \"$0\"",
+                                     TESSOVAR_ENGINE_PATH})
+                    : EngineProcess();
+            test::chooseSearch(engine, row);
+            for (const std::string& command : c.commands) engine.send(command);
+            engine.send("isready");
+            engine.send("go depth 4");
+            const std::vector<std::string> lines = engine.readUntil("bestmove ");
+            ASSERT_FALSE(lines.empty());
+            std::vector<std::string> infoStrings;
+            bool ready = false;
+            for (const std::string& line : lines) {
+                if (startsWith(line, "info string")) infoStrings.push_back(line);
+                ready |= line == "readyok";
+            }
+            EXPECT_TRUE(ready);
+            ASSERT_EQ(infoStrings.size(), 1u);
+            EXPECT_EQ(infoStrings[0], c.infoLine);
+            engine.send("quit");
+            EXPECT_EQ(engine.waitForExit(), 0);
+            const std::vector<std::string> errors = ownErrorLines(engine.standardError());
+            ASSERT_EQ(errors.size(), 1u) << engine.standardError();
+            EXPECT_EQ(errors[0],
+                      "Failed to allocate memory for transposition table: std::bad_alloc");
         }
-        EXPECT_TRUE(ready);
-        ASSERT_EQ(infoStrings.size(), 1u);
-        EXPECT_EQ(infoStrings[0], c.infoLine);
-        engine.send("quit");
-        EXPECT_EQ(engine.waitForExit(), 0);
-        const std::vector<std::string> errors = ownErrorLines(engine.standardError());
-        ASSERT_EQ(errors.size(), 1u) << engine.standardError();
-        EXPECT_EQ(errors[0], "Failed to allocate memory for transposition table: std::bad_alloc");
-    }
     if (run == 0) GTEST_SKIP() << "no case runs on this build";
 }
 
-using RefusedPosition = tessovar::test::UciSession;
+// The position is the agent's, whichever search is handed it.
+class RefusedPosition : public test::EverySearchSession {};
+TESSOVAR_OVER_EVERY_SEARCH(RefusedPosition);
 
 struct MovesCase {
     bool chess960;
@@ -155,7 +161,7 @@ struct MovesCase {
 // The moves up to the first illegal one are played and the rest ignored, with one line that
 // names that move and its place in the list. The position must stay a position of chess:
 // nothing is made up from a move that is not one.
-TEST_F(RefusedPosition, MovesArePlayedUpToTheFirstIllegalOne) {
+TEST_P(RefusedPosition, MovesArePlayedUpToTheFirstIllegalOne) {
     const std::string pin = "fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1";
     const std::string promotion = "fen 7k/4P3/8/8/8/8/8/K7 w - - 0 1";
     const std::string castling = "fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
@@ -218,7 +224,7 @@ TEST_F(RefusedPosition, MovesArePlayedUpToTheFirstIllegalOne) {
 
 // A FEN that is no chess position is refused whole, with the moves after it, and the engine
 // keeps the position it had.
-TEST_F(RefusedPosition, AFenThatIsNoChessPositionLeavesThePositionAsItWas) {
+TEST_P(RefusedPosition, AFenThatIsNoChessPositionLeavesThePositionAsItWas) {
     struct Case {
         const char* fen;
         const char* problem;
@@ -281,7 +287,7 @@ TEST_F(RefusedPosition, AFenThatIsNoChessPositionLeavesThePositionAsItWas) {
 // Fields that are odd but that the board reads safely are taken as it always took them: a
 // counter out of range is clamped, an en-passant square no pawn can take on is ignored, rights
 // the board cannot use are dropped, a blank at the end is no field.
-TEST_F(RefusedPosition, OddButHarmlessFieldsAreReadAsBefore) {
+TEST_P(RefusedPosition, OddButHarmlessFieldsAreReadAsBefore) {
     struct Case {
         const char* line;
         const char* sameAs;
