@@ -39,7 +39,7 @@ inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB
 inline constexpr int FEN_COUNTER_MAX = INT_MAX / 2;
 
 // What a move list came to: how many of its moves were made, and the first one that was not
-// legal in the position reached (empty when every move was).
+// legal in the position reached (empty when every move was), a view into the list read.
 struct PlayedMoves {
     int played = 0;
     std::string_view refused;

@@ -315,7 +315,9 @@ TEST(ApplyMoves, FifthCharacterChoosesThePromotionPiece) {
     for (const Case& c : whiteCases) {
         SCOPED_TRACE(c.suffix);
         Board board;
-        const PlayedMoves played = board.applyMoves(white + c.suffix);
+        // The refused move is a view into the list, which must outlive it.
+        const std::string moves = white + c.suffix;
+        const PlayedMoves played = board.applyMoves(moves);
         const bool promoted = c.expected != BLACK_ROOK;
         EXPECT_EQ(board.squareToPiece[A8], c.expected);
         EXPECT_EQ(board.sideToMove, promoted ? BLACK : WHITE);
