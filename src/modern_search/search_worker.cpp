@@ -105,10 +105,13 @@ void SearchWorker::poll() {
     nextPoll = n + POLL_INTERVAL;
     if (nodeLimit) {
         // The limit counts every thread's nodes. Each thread looks again once it has searched
-        // its share of what is left, so that together they overshoot by a node or so each.
+        // half its share of what is left, so that the looks come closer together towards the
+        // end and the threads stop near the limit even when one of them is held up. A single
+        // thread still stops at the limit exactly.
         const std::uint64_t total = shared->totalNodes();
         const std::uint64_t left = total < nodeLimit ? nodeLimit - total : 0;
-        const std::uint64_t share = left / std::max<std::size_t>(shared->nodeCounters.size(), 1);
+        const std::uint64_t share =
+            left / (2 * std::max<std::size_t>(shared->nodeCounters.size(), 1));
         nextPoll = std::min(nextPoll, n + std::max<std::uint64_t>(share, 1));
         if (total >= nodeLimit) shared->stopped.store(true, std::memory_order_relaxed);
     }

@@ -26,9 +26,6 @@ class ThreadPool::Helper {
 
     void start(const Board& position, const std::vector<RootMove>& moves,
                SharedSearch& sharedSearch) {
-        // Reset here rather than by the helper, so that the main thread's first sums do not see
-        // the last search's count while the helper wakes.
-        worker.resetNodeCount();
         {
             std::lock_guard<std::mutex> lock(mutex);
             root = position;
@@ -100,6 +97,10 @@ void ThreadPool::clear() {
 
 void ThreadPool::startHelpers(const Board& root, const std::vector<RootMove>& moves,
                               SharedSearch& shared) {
+    // Every count first: the first helper to wake must not add up the last search's counts of
+    // the threads that wake after it.
+    main->resetNodeCount();
+    for (const auto& helper : helpers) helper->worker.resetNodeCount();
     for (const auto& helper : helpers) helper->start(root, moves, shared);
 }
 
