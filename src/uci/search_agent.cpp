@@ -39,7 +39,7 @@ void SearchAgent::followSearchChoice() {
     if (modernWanted) {
         hashTable.reset();
         try {
-            modern = std::make_unique<ModernSearcher>(hashSize);
+            modern = std::make_unique<ModernSearcher>(hashSize, threadCount);
         } catch (const std::bad_alloc& e) {
             std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n",
                          e.what());
@@ -111,7 +111,7 @@ SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
 // The request is the one copy of the position a search makes: the thread searches on it.
 std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
     return std::make_shared<SearchRequest>(
-        SearchRequest{board, limits, ++lastTicket, multiPv, playing, goLine, showWdl});
+        SearchRequest{board, limits, ++lastTicket, multiPv, playing, goLine, showWdl, threadCount});
 }
 
 SearchResult SearchAgent::searchNow() {

@@ -360,7 +360,7 @@ int stormRounds() {
 
 // Every storm runs over every search.
 class ConcurrencyStorm : public ::testing::TestWithParam<SearchRow> {};
-TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyStorm);
+TESSOVAR_OVER_EVERY_SEARCH_AND_THREADS(ConcurrencyStorm);
 
 }  // namespace
 
