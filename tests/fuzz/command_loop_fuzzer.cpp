@@ -3,10 +3,10 @@
 // starting with "ucinewgame". Lines are passed on as written except where they would make a run
 // slow: "go depth" and "perft" are held to small depths, the limits that the modern search reads
 // anywhere in a "go" line (depth, nodes, movetime, mate) to small ones, "Hash" to a few
-// megabytes, and the timed self-test is left out. Both searches are reached: "setoption name
-// Search value Modern" chooses the modern one, and it stays chosen for the inputs after it. A
-// session ends at its first "quit" (one is added when it has none); then every search must have
-// finished and every "go" must have been answered by exactly one "bestmove".
+// megabytes, "Threads" to two, and the timed self-test is left out. Both searches are reached:
+// "setoption name Search value Modern" chooses the modern one, and it stays chosen for the inputs
+// after it. A session ends at its first "quit" (one is added when it has none); then every search
+// must have finished and every "go" must have been answered by exactly one "bestmove".
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -29,6 +29,9 @@ constexpr int MAX_GO_DEPTH = 3;
 // Three plies from a board of two dozen queens take minutes with the sanitizers.
 constexpr int MAX_PERFT_DEPTH = 2;
 constexpr int MAX_HASH_MB = 4;
+// The modern search's threads: two reach everything several do, without starving the other
+// targets that run at the same time.
+constexpr int MAX_THREADS = 2;
 // The modern search's budget: what a "go" line may ask of it, by the word before the number.
 struct GoLimit {
     const char* word;
@@ -88,6 +91,10 @@ bool boundLine(std::string& line) {
         StringUtil::getBetween(line, "setoption name ", " value") == "Hash" &&
         toInt(getAfter(line, "value ")) > MAX_HASH_MB)
         line = "setoption name Hash value " + std::to_string(MAX_HASH_MB);
+    if (word == "setoption" &&
+        StringUtil::getBetween(line, "setoption name ", " value") == "Threads" &&
+        toInt(getAfter(line, "value ")) > MAX_THREADS)
+        line = "setoption name Threads value " + std::to_string(MAX_THREADS);
     return true;
 }
 
@@ -96,7 +103,8 @@ bool boundLine(std::string& line) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initTables();
     engine = new Engine(countBestMoves);
-    std::istringstream setup("setoption name Hash value 1\nquit\n");
+    std::istringstream setup("setoption name Hash value 1\nsetoption name Threads value " +
+                             std::to_string(MAX_THREADS) + "\nquit\n");
     engine->uci.commandLoop(setup);
     return 0;
 }

@@ -8,7 +8,9 @@ namespace tessovar::test {
 const std::vector<SearchRow>& allSearches() {
     static const std::vector<SearchRow> rows = {
         {"Classic", "", true, true, true},
-        {"Modern", "setoption name Search value Modern\nsetoption name Threads value 1", false,
+        // The threads first, so that the search is built with them rather than with the
+        // default's.
+        {"Modern", "setoption name Threads value 1\nsetoption name Search value Modern", false,
          false, false},
     };
     return rows;
@@ -18,8 +20,8 @@ const std::vector<SearchRow>& allSearchesAndThreads() {
     static const std::vector<SearchRow> rows = [] {
         std::vector<SearchRow> all = allSearches();
         all.push_back({"ModernFourThreads",
-                       "setoption name Search value Modern\nsetoption name Threads value 4", false,
-                       false, false});
+                       "setoption name Threads value 4\nsetoption name Search value Modern", false,
+                       false, false, 4});
         return all;
     }();
     return rows;

@@ -29,6 +29,8 @@ struct SearchRow {
     // The best move is the first line of the last iteration reported. The modern search may
     // answer with the best move of an iteration that a stop or the clock ended unreported.
     bool answersWithLastReportedLine;
+    // The threads that the setup gives the search.
+    int threads = 1;
 };
 
 // Test failures name the row.

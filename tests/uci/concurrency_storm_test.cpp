@@ -354,42 +354,44 @@ class Storm {
     bool infiniteSearch = false;
 };
 
-int stormRounds() {
-    return fromEnvironment("TESSOVAR_STORM_ROUNDS", 2500);
+// A search on several threads does more at every start and stop, and a thread sanitizer follows
+// each of its threads: it gets as many rounds in all, shared among its threads.
+int stormRounds(const SearchRow& search) {
+    return std::max(fromEnvironment("TESSOVAR_STORM_ROUNDS", 2500) / search.threads, 1);
 }
 
-// Every storm runs over every search.
+// Every storm runs over every search, and over the modern search on four threads.
 class ConcurrencyStorm : public ::testing::TestWithParam<SearchRow> {};
 TESSOVAR_OVER_EVERY_SEARCH_AND_THREADS(ConcurrencyStorm);
 
 }  // namespace
 
 TEST_P(ConcurrencyStorm, GoAndStop) {
-    Storm(Ender::STOP, GetParam()).run(stormRounds());
+    Storm(Ender::STOP, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndIsready) {
-    Storm(Ender::ISREADY, GetParam()).run(stormRounds());
+    Storm(Ender::ISREADY, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndQuitOrEndOfInput) {
-    Storm(Ender::QUIT, GetParam()).run(stormRounds());
+    Storm(Ender::QUIT, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndUcinewgame) {
-    Storm(Ender::UCINEWGAME, GetParam()).run(stormRounds());
+    Storm(Ender::UCINEWGAME, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndHashResize) {
-    Storm(Ender::HASH, GetParam()).run(stormRounds());
+    Storm(Ender::HASH, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndClearHash) {
-    Storm(Ender::CLEAR_HASH, GetParam()).run(stormRounds());
+    Storm(Ender::CLEAR_HASH, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoPonderAndPonderhit) {
-    Storm(Ender::PONDERHIT, GetParam()).run(stormRounds());
+    Storm(Ender::PONDERHIT, GetParam()).run(stormRounds(GetParam()));
 }
 
 // The program itself: a search is running, or about to start, when "quit" arrives or the
@@ -404,6 +406,12 @@ TEST_P(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
     for (int i = 0; i < processes && !::testing::Test::HasFailure(); ++i) {
         EngineProcess engine;
         tessovar::test::chooseSearch(engine, GetParam());
+        // Choosing a search builds its table (and threads), which under a sanitizer takes a
+        // good part of the second: the clock below is for the searches, so it starts after.
+        if (*GetParam().setup) {
+            engine.send("isready");
+            ASSERT_FALSE(engine.readUntil("readyok").empty()) << "process " << i;
+        }
         engine.send(std::string("position fen ") + stormPositions[random() % 5]);
         const int gos = 1 + static_cast<int>(random() % 2);
         for (int g = 0; g < gos; ++g) engine.send(searches[random() % 4]);
