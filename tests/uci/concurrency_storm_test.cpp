@@ -405,10 +405,11 @@ TEST_P(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
     long long slowest = 0;
     for (int i = 0; i < processes && !::testing::Test::HasFailure(); ++i) {
         EngineProcess engine;
-        tessovar::test::chooseSearch(engine, GetParam());
-        // Choosing a search builds its table (and threads), which under a sanitizer takes a
-        // good part of the second: the clock below is for the searches, so it starts after.
         if (*GetParam().setup) {
+            // Choosing a search builds its table (and its threads), which a sanitizer's build
+            // may take seconds over; the exit timed here is the one from a search, not from that.
+            engine.send("setoption name Hash value 16");
+            tessovar::test::chooseSearch(engine, GetParam());
             engine.send("isready");
             ASSERT_FALSE(engine.readUntil("readyok").empty()) << "process " << i;
         }
