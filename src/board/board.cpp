@@ -31,7 +31,7 @@ int leadingNumber(std::string_view field) {
     long long n = 0;
     for (char c : field) {
         if (c < '0' || c > '9') break;
-        n = std::min<long long>(n * 10 + (c - '0'), INT_MAX / 2);
+        n = std::min<long long>(n * 10 + (c - '0'), FEN_COUNTER_MAX);
     }
     return static_cast<int>(n);
 }
@@ -134,12 +134,13 @@ void Board::setFen(std::string_view text) {
     historyAt(moveCounter) = key;
 }
 
-void Board::applyMoves(std::string_view text) {
+PlayedMoves Board::applyMoves(std::string_view text) {
     setStartPosition();
-    playMoves(text);
+    return playMoves(text);
 }
 
-void Board::playMoves(std::string_view text) {
+PlayedMoves Board::playMoves(std::string_view text) {
+    PlayedMoves result;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t blank = text.find(' ', pos);
@@ -147,36 +148,41 @@ void Board::playMoves(std::string_view text) {
         std::string_view token = text.substr(pos, end - pos);
         pos = end + 1;
         if (token.empty()) continue;
-        // A token that names no pair of squares ends the list: the moves behind it would be
-        // played on the wrong position.
-        if (token.size() < 4) return;
-        int from = squareFromText(token[0], token[1]);
-        int to = squareFromText(token[2], token[3]);
-        if (from == NONE || to == NONE) return;
-        int promotion = EMPTY;
-        if (token.size() > 4) {
-            switch (token[4]) {
-                case 'q':
-                    promotion = makePiece[sideToMove][QUEEN];
-                    break;
-                case 'r':
-                    promotion = makePiece[sideToMove][ROOK];
-                    break;
-                case 'n':
-                    promotion = makePiece[sideToMove][KNIGHT];
-                    break;
-                case 'b':
-                    promotion = makePiece[sideToMove][BISHOP];
-                    break;
-                default:
-                    break;
-            }
+        const Move move = legalMove(token);
+        if (move.from == NONE) {
+            result.refused = token;
+            return result;
         }
-        const Move move{from, to, promotion, 0, UNSCORED};
-        if (chess960 && !isChess960MoveSafe(move)) return;
         MoveBackup backup;
         makeMove(move, backup);
+        ++result.played;
     }
+    return result;
+}
+
+Move Board::legalMove(std::string_view text) {
+    // Only four or five characters can name a move; the text is compared without building
+    // the text of every candidate, since a game's whole move list is read at every move.
+    if (text.size() != 4 && text.size() != 5) return emptyMove;
+    MoveIterator it;
+    generateAllMoves(it, sideToMove);
+    // Making a move writes its key one slot beyond the history in use; the slot is put back.
+    const Key nextHistory = historyAt(moveCounter + 1);
+    for (std::uint64_t i = 0; i < it.list->size; ++i) {
+        const Move m = it.list->moves[i];
+        const bool promotes = m.promotionPiece >= 0 && m.promotionPiece < EMPTY;
+        if (text.substr(0, 2) != squareName[m.from] || text.substr(2, 2) != squareName[m.to] ||
+            promotes != (text.size() == 5) ||
+            (promotes && text[4] != pieceLetters[6 + pieceType[m.promotionPiece]]))
+            continue;
+        MoveBackup backup;
+        makeMove(m, backup);
+        const bool legal = !isNotLegal();
+        unmakeMove(backup);
+        historyAt(moveCounter + 1) = nextHistory;
+        if (legal) return m;
+    }
+    return emptyMove;
 }
 
 std::string Board::moveToText(const Move& m) {

@@ -1,6 +1,7 @@
 // The board: pieces as square sets and per square, the side to move, rights, keys and history.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,16 @@ struct MoveBackup {
 
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+// The board keeps a FEN's move counters up to this value exactly and clamps larger ones.
+inline constexpr int FEN_COUNTER_MAX = INT_MAX / 2;
+
+// What a move list came to: how many of its moves were made, and the first one that was not
+// legal in the position reached (empty when every move was), a view into the list read.
+struct PlayedMoves {
+    int played = 0;
+    std::string_view refused;
+};
+
 class Board {
   public:
     // The key history is a ring: a game may run past its length, and the repetition scan
@@ -46,9 +57,16 @@ class Board {
 
     void setStartPosition() { setFen(START_FEN); }
     void setFen(std::string_view text);
-    void applyMoves(std::string_view text);
-    // Makes the blank-separated coordinate moves on the current position.
-    void playMoves(std::string_view text);
+    // Plays the moves from the start position.
+    PlayedMoves applyMoves(std::string_view text);
+    // Makes the blank-separated coordinate moves on the current position while each is legal
+    // there, and stops at the first that is not: a move that is not chess would leave a
+    // position that is not chess either.
+    PlayedMoves playMoves(std::string_view text);
+    // The legal move of the position that the coordinate text names (e7e8q for a promotion,
+    // the king taking its own rook for castling in Chess960), or emptyMove. It tries the
+    // candidates by making and unmaking them, and leaves the board as it found it.
+    Move legalMove(std::string_view text);
     static std::string moveToText(const Move& m);
     std::string boardDiagram(std::string_view prefix) const;
     Key getKey() const { return key; }

@@ -1,4 +1,4 @@
-// The program's only clock: processor time used by the process.
+// The program's two clocks: processor time used by the process, and the monotonic wall clock.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,13 @@ namespace tessovar {
 
 // Processor time used by the whole process (user plus system, all threads), in microseconds
 // and held in 64 bits on every build, so that deadlines keep their meaning however long the
-// process runs. This is the program's only clock: the search and the diagnostics measure
-// processor time, not wall-clock time.
+// process runs. The search and the diagnostics measure processor time.
 std::int64_t processClockMicros();
+
+// The monotonic wall clock, in microseconds: the time the interface's clock runs on. A search
+// on a clock also stops by it, since processor time falls behind it whenever the process has
+// to share its core.
+std::int64_t wallClockMicros();
 
 inline std::int64_t getTimeMs() {
     return processClockMicros() / 1000;

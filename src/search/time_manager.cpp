@@ -29,7 +29,7 @@ constexpr Band timeControlTable[6] = {{27, 180000, 900000}, {25, 60000, 180000},
                                       {21, 5000, 10000},    {19, 1000, 5000},    {17, 0, 1000}};
 constexpr int FALLBACK_DIVISOR = 30;
 
-// Processor-clock microseconds `ms` milliseconds after `now`, saturating: a clock value from
+// Clock microseconds `ms` milliseconds after `now`, saturating: a clock value from
 // an absurd "wtime" must not overflow.
 std::int64_t deadlineAfter(std::int64_t now, std::int64_t ms) {
     constexpr std::int64_t limit = std::int64_t{1} << 52;
@@ -83,8 +83,9 @@ std::int64_t afterMoveOverhead(std::int64_t budget, std::int64_t overhead) {
 }
 
 TimeManager::TimeManager(const SearchLimits& limits, Color sideToMove, std::int64_t moveOverhead,
-                         Clock clock)
+                         Clock clock, Clock wallClock)
     : clock(clock),
+      wallClock(wallClock),
       deepest(depthLimitOf(limits)),
       clocked(limits.searchMode == TIMED || limits.searchMode == FIXED_TIME),
       untilStopped(limits.searchMode == INFINITE) {
@@ -101,6 +102,7 @@ TimeManager::TimeManager(const SearchLimits& limits, Color sideToMove, std::int6
 void TimeManager::start() {
     startMs = clock() / 1000;
     deadline = deadlineAfter(clock(), budget - DEADLINE_RESERVE_MS);
+    wallDeadline = deadlineAfter(wallClock(), budget - DEADLINE_RESERVE_MS);
 }
 
 bool TimeManager::predictsOverrun(std::int64_t t0, std::int64_t t1, std::int64_t t2) const {

@@ -34,11 +34,11 @@ std::int64_t afterMoveOverhead(std::int64_t budget, std::int64_t overhead);
 // search is handed one for each search and starts it as it starts.
 class TimeManager {
   public:
-    // Processor time in microseconds; tests give one of their own.
+    // A clock in microseconds: processor time, and the wall clock; tests give their own.
     using Clock = std::int64_t (*)();
 
     TimeManager(const SearchLimits& limits, Color sideToMove, std::int64_t moveOverhead,
-                Clock clock = processClockMicros);
+                Clock clock = processClockMicros, Clock wallClock = wallClockMicros);
 
     int depthLimit() const { return deepest; }
     // A search on a clock (a timed or a fixed-time one) stops at its deadline and by its
@@ -49,15 +49,19 @@ class TimeManager {
     // The milliseconds a search on a clock may take; 0 for the others.
     std::int64_t budgetMs() const { return budget; }
 
-    // Starts the search's clock. The deadline keeps a little of the budget in hand.
+    // Starts the search's clocks. The deadline keeps a little of the budget in hand.
     void start();
+    // Processor time, the measure of the search's decisions and of its lines.
     std::int64_t elapsedMs() const { return clock() / 1000 - startMs; }
 
     // The stop test of every node: the request, and for a search on a clock its deadline,
-    // which is read only every 4096 nodes.
+    // which is read only every 4096 nodes. The budget is spent in processor time, but the
+    // interface's clock is a wall clock: on a shared core processor time falls behind it, so
+    // the deadline has also come when the same budget has passed in wall time.
     bool shouldStop(NodeCount nodes, bool stopRequested) const {
         if (!clocked) return stopRequested;
-        if ((nodes & 0xfff) == 0 && clock() >= deadline) return true;
+        if ((nodes & 0xfff) == 0 && (clock() >= deadline || wallClock() >= wallDeadline))
+            return true;
         return stopRequested;
     }
 
@@ -79,13 +83,15 @@ class TimeManager {
 
   private:
     Clock clock;
+    Clock wallClock;
     int deepest;
     bool clocked;
     bool untilStopped;
     std::int64_t budget = 0;
     std::int64_t startMs = 0;
-    // In the clock's microseconds.
+    // In each clock's microseconds.
     std::int64_t deadline = 0;
+    std::int64_t wallDeadline = 0;
     bool waits = false;
     std::chrono::steady_clock::time_point thinkUntil{};
 };

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 
+#include "board/fen_check.h"
 #include "search/simple_pv_search.h"
 #include "search/time_manager.h"
 #include "uci/modern_searcher.h"
@@ -20,16 +23,52 @@ SearchAgent::~SearchAgent() {
     finishSearches();
 }
 
-void SearchAgent::createHashTable() {
-    hashTable.reset();
+namespace {
+
+// Builds a table of the size, and says whether its memory could be had.
+bool built(const std::function<void(std::uint64_t)>& build, std::uint64_t megabytes,
+           std::string& error) {
     try {
-        if (!modern) hashTable = std::make_unique<HashTable>(hashSize, "DefaultHashTable");
-        searcher->tableResized(hashSize);
+        build(megabytes);
+        return true;
     } catch (const std::bad_alloc& e) {
-        std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n", e.what());
-        std::fflush(stderr);
-        std::exit(1);
+        error = e.what();
+        return false;
     }
+}
+
+}  // namespace
+
+// When the table cannot be had the engine goes on with one of the size it had, or at start-up
+// with the largest that can be had, halving down to 1 MB: an engine that ends loses the game or
+// the analysis in the interface.
+void SearchAgent::buildTable(const std::function<void(std::uint64_t)>& build) {
+    const std::uint64_t wanted = hashSize;
+    const std::uint64_t fallback = tableMegabytes > 0 ? tableMegabytes : wanted / 2;
+    std::string error;
+    if (built(build, wanted, error)) {
+        tableMegabytes = wanted;
+        return;
+    }
+    std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n", error.c_str());
+    std::fflush(stderr);
+    std::string ignored;
+    std::uint64_t size = fallback;
+    while (size >= 1 && !built(build, size, ignored)) size /= 2;
+    if (size < 1) std::exit(1);
+    hashSize = tableMegabytes = size;
+    out("info string Hash " + std::to_string(wanted) + " MB cannot be had: the table has " +
+        std::to_string(size) + " MB");
+}
+
+// Each attempt lets the old table go before it asks for the new one, as both together may not
+// fit where the new one alone does.
+void SearchAgent::createHashTable() {
+    buildTable([this](std::uint64_t megabytes) {
+        hashTable.reset();
+        if (!modern) hashTable = std::make_unique<HashTable>(megabytes, "DefaultHashTable");
+        searcher->tableResized(megabytes);
+    });
 }
 
 void SearchAgent::followSearchChoice() {
@@ -38,14 +77,10 @@ void SearchAgent::followSearchChoice() {
     finishSearches();
     if (modernWanted) {
         hashTable.reset();
-        try {
-            modern = std::make_unique<ModernSearcher>(hashSize, threadCount);
-        } catch (const std::bad_alloc& e) {
-            std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n",
-                         e.what());
-            std::fflush(stderr);
-            std::exit(1);
-        }
+        buildTable([this](std::uint64_t megabytes) {
+            modern.reset();
+            modern = std::make_unique<ModernSearcher>(megabytes, threadCount);
+        });
         searcher = modern.get();
     } else {
         modern.reset();
@@ -80,15 +115,37 @@ void SearchAgent::newGame() {
 }
 
 // Interfaces send "position fen FEN moves ..." whenever a game started from a set-up position;
-// the moves are played on that position.
+// the moves are played on that position. A FEN that is not a chess position is refused whole,
+// moves and all, and the board stays as it was: a made-up position would be searched and
+// played from.
 void SearchAgent::setFenPosition(const std::string& text) {
     const std::size_t moves = text.find(" moves");
-    board.setFen(std::string_view(text).substr(0, moves));
-    if (moves != std::string::npos) board.playMoves(std::string_view(text).substr(moves + 6));
+    std::string_view fen = std::string_view(text).substr(0, moves);
+    while (!fen.empty() && fen.back() == ' ') fen.remove_suffix(1);
+    std::string problem = fenProblem(fen, board.chess960, FenFields::AS_READ);
+    Board next = board;
+    if (problem.empty()) {
+        next.setFen(fen);
+        problem = setUpProblem(next);
+    }
+    if (!problem.empty()) {
+        out("info string Invalid FEN, " + problem + ": the position stays as it was");
+        return;
+    }
+    board = next;
+    if (moves != std::string::npos)
+        reportRefusedMove(board.playMoves(std::string_view(text).substr(moves + 6)));
 }
 
 void SearchAgent::setMovesPosition(const std::string& text) {
-    board.applyMoves(text);
+    reportRefusedMove(board.applyMoves(text));
+}
+
+// The board has stopped at the first move that is not legal in the position it reached.
+void SearchAgent::reportRefusedMove(const PlayedMoves& played) const {
+    if (played.refused.empty()) return;
+    out("info string Illegal move " + std::string(played.refused) + " (move " +
+        std::to_string(played.played + 1) + " of the list): it and the moves after it are ignored");
 }
 
 void SearchAgent::runPerft() {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,9 +55,16 @@ class SearchAgent {
     void followSearchChoice();
     SearchKind searchInCharge() const { return modern ? SearchKind::MODERN : SearchKind::CLASSIC; }
     void newGame();
+    // "position fen" and "position startpos": a FEN that is not a chess position is refused,
+    // and moves are played up to the first that is not legal; each refusal is reported in one
+    // "info string" line.
     void setFenPosition(const std::string& text);
     void setMovesPosition(const std::string& text);
     void runPerft();
+    // Builds the table of hashSize megabytes for the search in charge. When its memory cannot
+    // be had the agent keeps a table of the size it had (at start-up, the largest it can have,
+    // down to 1 MB), sets hashSize to it and says so in one "info string" line; so does a
+    // change of search.
     void createHashTable();
     void clearHash();
     void resizeHashTable();
@@ -97,12 +105,17 @@ class SearchAgent {
     std::unique_ptr<HashTable> hashTable;
 
   private:
+    // The size of the table in use, whichever search has it; 0 before the first.
+    std::uint64_t tableMegabytes = 0;
     TableAccess table() const { return TableAccess(hashTable.get(), searchGeneration); }
     // What a search answering the "go" of this ticket is handed: this agent's table, its stop
     // request and its line writer.
     SearchServices servicesFor(std::uint32_t ticket) const;
     std::shared_ptr<SearchRequest> makeRequest();
     SearchResult searchThreadMain(SearchRequest& request);
+    // Builds the table through `build` at hashSize megabytes, or else at the fallback sizes.
+    void buildTable(const std::function<void(std::uint64_t)>& build);
+    void reportRefusedMove(const PlayedMoves& played) const;
     void reapFinishedThreads();
 
     struct SearchThread {

@@ -149,17 +149,16 @@ TEST(Chess960Castling, IsTheKingTakingItsRookAndTheTwoSquareMoveIsNot) {
     EXPECT_EQ(castled.castleRights[WHITE], 0);
     EXPECT_TRUE(castled.hasCastled[WHITE]);
 
+    // The two-square step is no move of the king's here, so the list ends at it.
     Board stepped = board;
-    stepped.playMoves("e1g1");
-    EXPECT_EQ(stepped.squareToPiece[H1], WHITE_ROOK);
-    EXPECT_EQ(stepped.squareToPiece[F1], EMPTY);
-    EXPECT_FALSE(stepped.hasCastled[WHITE]);
+    EXPECT_EQ(stepped.playMoves("e1g1").refused, "e1g1");
+    EXPECT_TRUE(sameBoard(board, stepped));
 
     // A king taking its rook where it may not castle ends the list, like any token that names
-    // no move: made, it would put two pieces on one square.
+    // no legal move: made, it would put two pieces on one square.
     Board blocked = chess960Board(START_FEN);
     const Board start = blocked;
-    blocked.playMoves("e1h1 e7e5");
+    EXPECT_EQ(blocked.playMoves("e1h1 e7e5").played, 0);
     EXPECT_TRUE(sameBoard(start, blocked));
 }
 

@@ -302,6 +302,7 @@ TEST(ApplyMoves, PlaysFromTheStartPositionWhateverTheBoardHeld) {
     }
 }
 
+// A promotion is legal only with its piece, in lower case; without one the list ends there.
 TEST(ApplyMoves, FifthCharacterChoosesThePromotionPiece) {
     struct Case {
         const char* suffix;
@@ -309,14 +310,19 @@ TEST(ApplyMoves, FifthCharacterChoosesThePromotionPiece) {
     };
     const std::string white = "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8";
     const Case whiteCases[] = {{"q", WHITE_QUEEN},  {"r", WHITE_ROOK}, {"b", WHITE_BISHOP},
-                               {"n", WHITE_KNIGHT}, {"Q", WHITE_PAWN}, {"x", WHITE_PAWN},
-                               {"", WHITE_PAWN}};
+                               {"n", WHITE_KNIGHT}, {"Q", BLACK_ROOK}, {"x", BLACK_ROOK},
+                               {"", BLACK_ROOK}};
     for (const Case& c : whiteCases) {
         SCOPED_TRACE(c.suffix);
         Board board;
-        board.applyMoves(white + c.suffix);
+        // The refused move is a view into the list, which must outlive it.
+        const std::string moves = white + c.suffix;
+        const PlayedMoves played = board.applyMoves(moves);
+        const bool promoted = c.expected != BLACK_ROOK;
         EXPECT_EQ(board.squareToPiece[A8], c.expected);
-        EXPECT_EQ(board.sideToMove, BLACK);
+        EXPECT_EQ(board.sideToMove, promoted ? BLACK : WHITE);
+        EXPECT_EQ(played.played, promoted ? 9 : 8);
+        EXPECT_EQ(played.refused, promoted ? "" : "b7a8" + std::string(c.suffix));
         EXPECT_TRUE(consistentBoard(board));
     }
     const std::string black = "a2a3 b7b5 a3a4 b5a4 b2b3 a4b3 c1b2 b3c2 b1a3 c2d1";
@@ -324,7 +330,7 @@ TEST(ApplyMoves, FifthCharacterChoosesThePromotionPiece) {
                                {"r", BLACK_ROOK},
                                {"b", BLACK_BISHOP},
                                {"n", BLACK_KNIGHT},
-                               {"N", BLACK_PAWN}};
+                               {"N", WHITE_QUEEN}};
     for (const Case& c : blackCases) {
         SCOPED_TRACE(c.suffix);
         Board board;

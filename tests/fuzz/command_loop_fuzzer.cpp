@@ -3,10 +3,13 @@
 // starting with "ucinewgame". Lines are passed on as written except where they would make a run
 // slow: "go depth" and "perft" are held to small depths, the limits that the modern search reads
 // anywhere in a "go" line (depth, nodes, movetime, mate) to small ones, "Hash" to a few
-// megabytes, "Threads" to two, and the timed self-test is left out. Both searches are reached:
-// "setoption name Search value Modern" chooses the modern one, and it stays chosen for the inputs
-// after it. A session ends at its first "quit" (one is added when it has none); then every search
-// must have finished and every "go" must have been answered by exactly one "bestmove".
+// megabytes (or, while the classic search is chosen, to sizes no machine has, which must fail
+// and leave the engine its table), "Threads" to two, and the timed self-test is left out. Both
+// searches are reached: "setoption name Search value Modern" chooses the modern one, and it stays
+// chosen for the inputs after it. A session ends at its first "quit" (one is added when it has
+// none); then every search must have finished, every "go" must have been answered by exactly one
+// "bestmove", and the engine's position must be one that play can reach, whatever "position"
+// lines it was sent.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -18,6 +21,7 @@
 #include <string_view>
 
 #include "board/tables.h"
+#include "fuzz/position_checks.h"
 #include "uci/engine.h"
 #include "uci/string_util.h"
 
@@ -32,6 +36,9 @@ constexpr int MAX_HASH_MB = 4;
 // The modern search's threads: two reach everything several do, without starving the other
 // targets that run at the same time.
 constexpr int MAX_THREADS = 2;
+// A petabyte and more: beyond any address space, so the classic table's mapping fails at once.
+// The modern table asks the allocator, which the fuzzer's runtime would stop at such a size.
+constexpr int UNREACHABLE_HASH_MB = 1 << 30;
 // The modern search's budget: what a "go" line may ask of it, by the word before the number.
 struct GoLimit {
     const char* word;
@@ -74,7 +81,9 @@ std::string withModernLimits(const std::string& line) {
 // The line as the session passes it to the engine, or false to leave it out. The engine sees
 // the line after squeezing its blanks, so the limits are applied to that form; a line over a
 // limit is replaced by the same command at the limit.
-bool boundLine(std::string& line) {
+// classicOnly: the session began with the classic search chosen and in charge, and no line
+// before this one sets the "Search" option.
+bool boundLine(std::string& line, bool& classicOnly) {
     using StringUtil::contains;
     using StringUtil::getAfter;
     using StringUtil::toInt;
@@ -87,13 +96,12 @@ bool boundLine(std::string& line) {
     if (word == "go") line = withModernLimits(line);
     if (word == "perft" && toInt(getAfter(line, "perft ")) > MAX_PERFT_DEPTH)
         line = "perft " + std::to_string(MAX_PERFT_DEPTH);
-    if (word == "setoption" &&
-        StringUtil::getBetween(line, "setoption name ", " value") == "Hash" &&
-        toInt(getAfter(line, "value ")) > MAX_HASH_MB)
+    const std::string option = StringUtil::getBetween(line, "setoption name ", " value");
+    if (word == "setoption" && option == "Search") classicOnly = false;
+    if (word == "setoption" && option == "Hash" && toInt(getAfter(line, "value ")) > MAX_HASH_MB &&
+        (toInt(getAfter(line, "value ")) < UNREACHABLE_HASH_MB || !classicOnly))
         line = "setoption name Hash value " + std::to_string(MAX_HASH_MB);
-    if (word == "setoption" &&
-        StringUtil::getBetween(line, "setoption name ", " value") == "Threads" &&
-        toInt(getAfter(line, "value ")) > MAX_THREADS)
+    if (word == "setoption" && option == "Threads" && toInt(getAfter(line, "value ")) > MAX_THREADS)
         line = "setoption name Threads value " + std::to_string(MAX_THREADS);
     return true;
 }
@@ -114,8 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int goLines = 0;
     std::istringstream input(std::string(reinterpret_cast<const char*>(data), size));
     bool quit = false;
+    bool classicOnly = engine->agent.chosenSearch == SearchKind::CLASSIC &&
+                       engine->agent.searchInCharge() == SearchKind::CLASSIC;
     for (std::string line; !quit && std::getline(input, line);) {
-        if (!boundLine(line)) continue;
+        if (!boundLine(line, classicOnly)) continue;
         const std::string word = firstWord(line);
         if (word == "go") ++goLines;
         quit = word == "quit";
@@ -133,5 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      bestMoves.load());
         std::abort();
     }
+    const Board& board = engine->agent.board;
+    fuzz::checkBookkeeping(board);
+    fuzz::require(fuzz::isPlausible(board) && !board.isNotLegal(),
+                  "the engine's position has one king a side, no pawn on a back rank and the "
+                  "side not to move out of check",
+                  board);
     return 0;
 }

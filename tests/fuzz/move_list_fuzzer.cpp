@@ -1,7 +1,7 @@
 // Move-list reader. The input is "FEN\nmoves" (the moves are played on that position) or just
-// moves (played from the start position). When every token names a legal move, the board must
-// equal the one reached by making the generated moves themselves; any other list must leave a
-// board that can still be played through without a memory fault.
+// moves (played from the start position). The board must equal the one reached by making the
+// generated legal moves that the tokens name, up to the first token that names none, and the
+// reader must have stopped there.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,20 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t newline = input.find('\n');
     std::string_view moves = input;
+    PlayedMoves played;
     if (newline == std::string_view::npos) {
-        board->applyMoves(moves);
+        played = board->applyMoves(moves);
         reference->setStartPosition();
     } else {
         moves = input.substr(newline + 1);
         board->setFen(input.substr(0, newline));
         reference->setFen(input.substr(0, newline));
-        board->playMoves(moves);
+        played = board->playMoves(moves);
     }
 
     // The same list, played move by move as the generators produce them.
-    bool allLegal = fuzz::isPlausible(*reference);
+    int legalMoves = 0;
+    std::string_view refused;
     std::size_t pos = 0;
-    while (allLegal && pos < moves.size()) {
+    while (pos < moves.size()) {
         std::size_t blank = moves.find(' ', pos);
         if (blank == std::string_view::npos) blank = moves.size();
         const std::string_view token = moves.substr(pos, blank - pos);
@@ -63,15 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (token.empty()) continue;
         const Move m = legalMoveNamed(*reference, token);
         if (m.from == NONE) {
-            allLegal = false;
+            refused = token;
             break;
         }
         MoveBackup backup;
         reference->makeMove(m, backup);
+        ++legalMoves;
     }
-    if (allLegal && !fuzz::samePosition(*board, *reference))
-        fuzz::fail("legal move list played differently from the generated moves", *board);
+    if (!fuzz::samePosition(*board, *reference))
+        fuzz::fail("the list played differently from the generated legal moves", *board);
+    if (played.played != legalMoves || played.refused != refused)
+        fuzz::fail("the reader stopped elsewhere than at the first illegal move", *board);
 
-    fuzz::exercisePosition(*board, allLegal ? Checks::FULL : Checks::MEMORY_ONLY);
+    fuzz::exercisePosition(*board, fuzz::checksFor(*board));
     return 0;
 }

@@ -229,6 +229,61 @@ TEST(TimeManager, TheDeadlineKeepsTenMillisecondsOfTheBudgetInHand) {
     EXPECT_EQ(time.elapsedMs(), 290);
 }
 
+// A wall clock of the test's own, beside the processor clock above.
+std::int64_t fakeWallNow = 0;
+int wallReads = 0;
+std::int64_t fakeWallClock() {
+    ++wallReads;
+    return fakeWallNow;
+}
+
+// The budget is spent in processor time, or in wall time when that runs out first, as it does
+// on a shared core; Move Overhead comes off both, and the search's lines still tell processor
+// time. A search off the clock reads neither clock.
+TEST(TimeManager, TheDeadlineComesInProcessorTimeOrInWallTimeWhicheverIsFirst) {
+    struct Case {
+        SearchMode mode;
+        int overhead;
+        // Milliseconds since the start on each clock.
+        std::int64_t processorMs, wallMs;
+        bool stops;
+    };
+    constexpr std::int64_t ages = std::int64_t{1} << 40;
+    // Budgets: 2400 ms of a 60 s clock (2300 with 100 ms of overhead), a fixed 2000 ms; each
+    // deadline 10 ms before.
+    const Case cases[] = {
+        {TIMED, 0, 2389, 2389, false},
+        {TIMED, 0, 2390, 2389, true},
+        {TIMED, 0, 2389, 2390, true},
+        {TIMED, 0, 1195, 2390, true},
+        {TIMED, 0, 0, 2390, true},
+        {TIMED, 100, 2289, 2289, false},
+        {TIMED, 100, 1200, 2290, true},
+        {TIMED, 100, 2290, 1200, true},
+        {FIXED_TIME, 100, 1989, 1989, false},
+        {FIXED_TIME, 0, 1000, 1990, true},
+        {FIXED_DEPTH, 0, ages, ages, false},
+        {INFINITE, 0, ages, ages, false},
+        {MOVES_TO_GO, 0, ages, ages, false},
+    };
+    for (const Case& c : cases) {
+        fakeNow = 5000000;
+        fakeWallNow = 9000000;
+        TimeManager time(limitsOf(c.mode), WHITE, c.overhead, fakeClock, fakeWallClock);
+        time.start();
+        fakeNow += c.processorMs * 1000;
+        fakeWallNow += c.wallMs * 1000;
+        wallReads = 0;
+        EXPECT_EQ(time.shouldStop(4096, false), c.stops)
+            << c.mode << " overhead " << c.overhead << " processor " << c.processorMs
+            << " ms, wall " << c.wallMs << " ms";
+        if (!time.watchesClock()) {
+            EXPECT_EQ(wallReads, 0) << c.mode;
+        }
+        EXPECT_EQ(time.elapsedMs(), c.processorMs) << c.mode;
+    }
+}
+
 TEST(TimeManager, AWeakerAnswerWaitsForItsShareOfAClockBudgetOnly) {
     const auto start = std::chrono::steady_clock::now();
     TimeManager fixedTime(limitsOf(FIXED_TIME), WHITE, 0);

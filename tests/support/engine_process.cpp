@@ -30,7 +30,14 @@ void writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-EngineProcess::EngineProcess(const std::string& path) {
+EngineProcess::EngineProcess(const std::string& path)
+    : EngineProcess(std::vector<std::string>{path}) {}
+
+EngineProcess::EngineProcess(const std::vector<std::string>& command) {
+    // Built before the fork: the child of a threaded process may only make system calls.
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
@@ -42,7 +49,7 @@ EngineProcess::EngineProcess(const std::string& path) {
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(in[0]);

@@ -14,6 +14,9 @@ namespace tessovar::test {
 class EngineProcess {
   public:
     explicit EngineProcess(const std::string& path = TESSOVAR_ENGINE_PATH);
+    // Runs a command line instead (its program looked up on PATH): the engine behind a
+    // wrapper such as taskset or a shell that sets a limit first.
+    explicit EngineProcess(const std::vector<std::string>& command);
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;
     ~EngineProcess();
@@ -37,6 +40,8 @@ class EngineProcess {
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     const std::string& standardError();
+    // The child's process id, for what /proc tells of it.
+    pid_t processId() const { return pid; }
 
   private:
     bool fill(std::chrono::steady_clock::time_point deadline);

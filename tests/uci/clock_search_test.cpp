@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,13 +46,17 @@ TEST(ClockSearch, AnIncrementAddsThinkingTimeAndEveryRateIsOverTheElapsedTime) {
     EXPECT_LT(checkRates(quick), 1000);
 
     // One minute and one second a move: a budget of 3.4 s, which the search must neither
-    // exceed nor, as when the increment shrank it, use only a sliver of.
+    // exceed nor, as when the increment shrank it, use only a sliver of. The sliver is looked
+    // for in wall time: on a loaded machine the search may stop by the wall clock having had
+    // well under a second of processor time, which is all its lines report.
     engine.send(MIDDLEGAME);
+    const auto start = std::chrono::steady_clock::now();
     engine.send("go wtime 60000 btime 60000 winc 1000 binc 1000");
     const auto timed = engine.readUntil("bestmove ", std::chrono::seconds(30));
+    const auto wall = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(timed.empty());
     const std::int64_t longest = checkRates(timed);
-    EXPECT_GT(longest, 1000);
+    EXPECT_GT(wall, std::chrono::milliseconds(1000));
     EXPECT_LE(longest, 3400);
 
     engine.send("quit");

@@ -4,8 +4,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,35 +162,6 @@ TEST(EngineCreation, ANewEngineHasA128MegabyteTableAndEveryOptionAtItsDefault) {
     EXPECT_FALSE(agent.playing.limitStrength);
     EXPECT_EQ(agent.playing.elo, FULL_STRENGTH_ELO);
     for (const UciOption& option : engine.uci.options) EXPECT_EQ(option.value, option.defaultValue);
-}
-
-TEST(HashAllocation, ATableThatCannotBeHadEndsTheProgramWithStatusOne) {
-    if (sizeof(void*) < 8) GTEST_SKIP() << "the 32-bit build caps the table at 1024 MB";
-    // Under the sanitizers a failed allocation must reach the program as an error, as it does
-    // without them, instead of ending it with a report.
-    for (const char* variable : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
-        const char* old = std::getenv(variable);
-        const std::string value =
-            std::string(old ? old : "") + (old && *old ? ":" : "") + "allocator_may_return_null=1";
-        setenv(variable, value.c_str(), 1);
-    }
-    EngineProcess engine;
-    ASSERT_TRUE(engine.readLine());  // the banner
-    // Rounded down to 2^30 MB, a petabyte: more than the address space holds.
-    engine.send("setoption name Hash value 2000000000");
-    engine.send("isready");
-    const auto rest = engine.readAll();
-    EXPECT_TRUE(rest.empty()) << rest.front();
-    EXPECT_EQ(engine.waitForExit(), 1);
-    // A sanitizer runtime adds notes of its own, each starting with "==".
-    std::istringstream error(engine.standardError());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(error, line);)
-        if (line.rfind("==", 0) != 0) lines.push_back(line);
-    const std::string message = "Failed to allocate memory for transposition table: ";
-    ASSERT_EQ(lines.size(), 1u) << engine.standardError();
-    EXPECT_EQ(lines[0].rfind(message, 0), 0u) << lines[0];
-    EXPECT_GT(lines[0].size(), message.size()) << "no error text";
 }
 
 }  // namespace
