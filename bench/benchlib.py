@@ -57,6 +57,12 @@ def tessovar_engine(build=BUILD, suffix=""):
             "family_depth": 9}
 
 
+def tessovar_modern_engine(build=BUILD, suffix=""):
+    """The same program with its modern search chosen: a row of its own beside the peers."""
+    return {"name": "tessovar-modern" + suffix, "cmd": [os.path.join(build, "tessovar" + suffix)],
+            "family_depth": 12, "options": {"Search": "Modern"}}
+
+
 def tool_path(build=BUILD, suffix=""):
     return os.path.join(build, "tessovar-tool" + suffix)
 

@@ -52,7 +52,7 @@ def main():
     args = parser.parse_args()
 
     tool = b.tool_path(args.build)
-    engines = b.select_engines([b.tessovar_engine(args.build)] + b.PEERS, args.engines)
+    engines = b.select_engines([b.tessovar_engine(args.build), b.tessovar_modern_engine(args.build)] + b.PEERS, args.engines)
     for setting in args.depth:
         name, _, depth = setting.partition("=")
         for e in engines:

@@ -103,13 +103,15 @@ rm -rf "$scratch"
 
 step "link-time and profile-guided optimisation build: the same searches"
 JOBS=$jobs bash scripts/build-pgo.sh build/pgo
-expected=$(build/release/tessovar-tool bench 6 | awk '/^nodes/ {print $2}')
-optimised=$(build/pgo/tessovar-tool bench 6 | awk '/^nodes/ {print $2}')
-echo "bench 6 nodes: release $expected, optimised $optimised"
-if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
-    echo "the optimised build searches differently from the release build" >&2
-    exit 1
-fi
+for search in classic modern; do
+    expected=$(build/release/tessovar-tool bench --search $search 6 | awk '/^nodes/ {print $2}')
+    optimised=$(build/pgo/tessovar-tool bench --search $search 6 | awk '/^nodes/ {print $2}')
+    echo "bench 6 nodes ($search search): release $expected, optimised $optimised"
+    if [ -z "$expected" ] || [ "$expected" != "$optimised" ]; then
+        echo "the optimised build's $search search differs from the release build's" >&2
+        exit 1
+    fi
+done
 printf 'position startpos\nperft 4\nquit\n' | build/pgo/tessovar | grep -qx 'info Finished perft: 197281'
 # The network built into the optimised tool scores as the Release build's does.
 kiwipete="r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"

@@ -27,6 +27,9 @@ namespace {
 constexpr int MAX_PERFT_DEPTH = 13;
 // The search's iteration limit.
 constexpr int MAX_BENCH_DEPTH = 100;
+// Depths at which each search's benchmark takes a second or two.
+constexpr int CLASSIC_BENCH_DEPTH = 9;
+constexpr int MODERN_BENCH_DEPTH = 12;
 // The engine's Hash option allows the same sizes; the 32-bit build's table stops at 1024 MB,
 // and a larger request would be reported but not used.
 constexpr int MAX_HASH_MEGABYTES = sizeof(void*) < 8 ? 1024 : 4096;
@@ -37,10 +40,12 @@ const char* const USAGE =
     "       tessovar-tool [--chess960] eval FEN\n"
     "       tessovar-tool [--chess960] see FEN MOVE\n"
     "       tessovar-tool [--chess960] neteval FEN [NETWORK_FILE]\n"
-    "       tessovar-tool bench [DEPTH [HASH_MB]]\n"
+    "       tessovar-tool bench [--search classic|modern] [DEPTH [HASH_MB]]\n"
     "A FEN is one argument: put it in quotes.\n"
     "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
-    "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n";
+    "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n"
+    "--search modern benchmarks the modern search (by default depth 12) instead of the\n"
+    "classic one (depth 9); each has its own node total.\n";
 
 // Set by a leading --chess960: every FEN the commands read is then a Chess960 position.
 bool chess960Mode = false;
@@ -144,16 +149,27 @@ int netevalCommand(const std::vector<std::string>& args) {
 }
 
 // Fixed-depth searches of the benchmark positions. The node total is the search's fingerprint;
-// the search's own protocol lines are not shown.
-int benchCommand(const std::vector<std::string>& args) {
-    const int depth =
-        args.size() > 0 ? tool::numberArgument(args[0], "depth", 1, MAX_BENCH_DEPTH) : 9;
+// the search's own protocol lines are not shown. The modern search's report names it on its
+// first line; the classic one's is as it always was.
+int benchCommand(std::vector<std::string> args) {
+    SearchKind search = SearchKind::CLASSIC;
+    if (!args.empty() && args[0] == "--search") {
+        if (args.size() < 2 || (args[1] != "classic" && args[1] != "modern"))
+            throw Refusal("--search takes classic or modern");
+        if (args[1] == "modern") search = SearchKind::MODERN;
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    const bool modern = search == SearchKind::MODERN;
+    const int depth = args.size() > 0 ? tool::numberArgument(args[0], "depth", 1, MAX_BENCH_DEPTH)
+                                      : (modern ? MODERN_BENCH_DEPTH : CLASSIC_BENCH_DEPTH);
     const int hash =
         args.size() > 1 ? tool::numberArgument(args[1], "hash size", 1, MAX_HASH_MEGABYTES) : 16;
     tool::noMoreArguments(args, 2);
-    const BenchmarkResult result = runBenchmark(depth, hash, [](std::string_view) {});
+    const BenchmarkResult result = runBenchmark(
+        depth, hash, [](std::string_view) {}, search);
     const std::int64_t ms = result.milliseconds > 0 ? result.milliseconds : 1;
-    std::printf("positions %zu depth %d hash %d\n", benchmarkPositions().size(), depth, hash);
+    std::printf("positions %zu depth %d hash %d%s\n", benchmarkPositions().size(), depth, hash,
+                modern ? " search modern" : "");
     std::printf("time %" PRId64 " ms\n", result.milliseconds);
     std::printf("nps %" PRIu64 "\n", result.nodes * 1000 / static_cast<std::uint64_t>(ms));
     std::printf("nodes %" PRIu64 "\n", result.nodes);

@@ -115,8 +115,11 @@ bool TimeManager::predictsOverrun(std::int64_t t0, std::int64_t t1, std::int64_t
 void TimeManager::thinkAtLeast(double share, std::chrono::steady_clock::time_point since) {
     if (!clocked || budget <= 0 || share <= 0) return;
     waits = true;
-    const auto wait =
-        std::chrono::duration<double, std::milli>(static_cast<double>(budget) * share);
+    // A clock of absurd size would take the wait past what the clock's ticks can count; no
+    // answer is held for longer than this anyway.
+    constexpr double LONGEST_WAIT_MS = 1e12;
+    const auto wait = std::chrono::duration<double, std::milli>(
+        std::min(static_cast<double>(budget) * share, LONGEST_WAIT_MS));
     thinkUntil = since + std::chrono::duration_cast<std::chrono::steady_clock::duration>(wait);
 }
 

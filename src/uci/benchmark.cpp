@@ -1,6 +1,8 @@
 // The benchmark's positions and its fixed-depth searches of them on an engine of its own.
 #include "uci/benchmark.h"
 
+#include <string>
+
 #include "search/process_clock.h"
 #include "uci/engine.h"
 
@@ -42,11 +44,15 @@ const std::vector<std::string>& benchmarkPositions() {
     return positions;
 }
 
-BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out) {
+BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out,
+                             SearchKind search) {
     Engine engine(out);
     SearchAgent& agent = engine.agent;
     agent.hashSize = static_cast<std::uint64_t>(hashMegabytes);
+    agent.chosenSearch = search;
+    agent.followSearchChoice();
     agent.resizeHashTable();
+    agent.goLine = "go depth " + std::to_string(depth);
     BenchmarkResult result;
     for (const std::string& fen : benchmarkPositions()) {
         agent.newGame();

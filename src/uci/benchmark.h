@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/search_services.h"
+#include "uci/search_kind.h"
 
 namespace tessovar {
 
@@ -17,9 +18,11 @@ struct BenchmarkResult {
     std::int64_t milliseconds = 0;  // processor time
 };
 
-// Searches every benchmark position to the given depth, each with an emptied table of the
-// given size, and sums the nodes; the searches' lines go to `out`. The node total is the
-// fingerprint of the search's behaviour: it changes only when the search does.
-BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out);
+// Searches every benchmark position to the given depth, each after "ucinewgame" with a table
+// of the given size, and sums the nodes; the searches' lines go to `out`. The node total is
+// the fingerprint of the search's behaviour: it changes only when the search does. Each
+// search has its own.
+BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out,
+                             SearchKind search = SearchKind::CLASSIC);
 
 }  // namespace tessovar

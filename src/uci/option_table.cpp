@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 
@@ -48,12 +49,31 @@ void applyMoveOverhead(SearchAgent& agent, const UciOption& option) {
     agent.playing.moveOverhead = clampedSpin(option);
 }
 
+// The levels play on the principal-variation search: with "Search" at Modern, the limit
+// hands the searches to it and back.
 void applyLimitStrength(SearchAgent& agent, const UciOption& option) {
     agent.playing.limitStrength = option.value == "true";
+    agent.followSearchChoice();
 }
 
 void applyElo(SearchAgent& agent, const UciOption& option) {
     agent.playing.elo = clampedSpin(option);
+}
+
+bool sameWord(const std::string& a, const char* b) {
+    return std::equal(a.begin(), a.end(), b, b + std::char_traits<char>::length(b),
+                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+// A value that names neither search (in any case) leaves the choice as it was.
+void applySearch(SearchAgent& agent, const UciOption& option) {
+    if (sameWord(option.value, CLASSIC_SEARCH_NAME)) agent.chosenSearch = SearchKind::CLASSIC;
+    if (sameWord(option.value, MODERN_SEARCH_NAME)) agent.chosenSearch = SearchKind::MODERN;
+    agent.followSearchChoice();
+}
+
+void applyShowWdl(SearchAgent& agent, const UciOption& option) {
+    agent.showWdl = option.value == "true";
 }
 
 // The processors online, but at most eight.
@@ -70,6 +90,11 @@ UciOption spin(const char* name, const std::string& defaultValue, int min, int m
 
 UciOption check(const char* name, const char* defaultValue, UciOption::Action apply) {
     return UciOption{name, CHECK, defaultValue, defaultValue, 0, 0, "", apply};
+}
+
+UciOption combo(const char* name, const std::string& defaultValue, const std::string& vars,
+                UciOption::Action apply) {
+    return UciOption{name, COMBO, defaultValue, defaultValue, 0, 0, vars, apply};
 }
 
 }  // namespace
@@ -89,6 +114,12 @@ std::vector<UciOption> optionTable() {
              applyMoveOverhead),
         check("UCI_LimitStrength", "false", applyLimitStrength),
         spin("UCI_Elo", toString(FULL_STRENGTH_ELO), MINIMUM_ELO, FULL_STRENGTH_ELO, applyElo),
+        // Which search plays (the levels always play on the classic one), and the chances
+        // beside the modern search's scores.
+        combo("Search", CLASSIC_SEARCH_NAME,
+              std::string("var ") + CLASSIC_SEARCH_NAME + " var " + MODERN_SEARCH_NAME,
+              applySearch),
+        check("UCI_ShowWDL", "false", applyShowWdl),
     };
 }
 

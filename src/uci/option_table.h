@@ -7,6 +7,11 @@
 
 namespace tessovar {
 
+// The values of the "Search" option: the principal-variation search the engine was built on
+// (the default), and the modern search.
+inline constexpr const char* CLASSIC_SEARCH_NAME = "Classic";
+inline constexpr const char* MODERN_SEARCH_NAME = "Modern";
+
 // Name, type, default, range and what setting each does, with its value at the default. The
 // first four are the engine's own ("Hash", "Threads", "Ponder", "Clear Hash"); every option
 // beyond them comes after, and at its default leaves the engine as it is without it.

@@ -9,11 +9,12 @@
 
 #include "search/simple_pv_search.h"
 #include "search/time_manager.h"
+#include "uci/modern_searcher.h"
 
 namespace tessovar {
 
-SearchAgent::SearchAgent(LineWriter out, std::unique_ptr<Searcher> searcher)
-    : out(std::move(out)), searcher(std::move(searcher)) {}
+SearchAgent::SearchAgent(LineWriter out, std::unique_ptr<Searcher> classic)
+    : out(std::move(out)), classic(std::move(classic)), searcher(this->classic.get()) {}
 
 SearchAgent::~SearchAgent() {
     finishSearches();
@@ -22,13 +23,35 @@ SearchAgent::~SearchAgent() {
 void SearchAgent::createHashTable() {
     hashTable.reset();
     try {
-        hashTable = std::make_unique<HashTable>(hashSize, "DefaultHashTable");
+        if (!modern) hashTable = std::make_unique<HashTable>(hashSize, "DefaultHashTable");
+        searcher->tableResized(hashSize);
     } catch (const std::bad_alloc& e) {
         std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n", e.what());
         std::fflush(stderr);
         std::exit(1);
     }
-    searcher->tableResized(hashSize);
+}
+
+void SearchAgent::followSearchChoice() {
+    const bool modernWanted = chosenSearch == SearchKind::MODERN && !playing.limitStrength;
+    if (modernWanted == (modern != nullptr)) return;
+    finishSearches();
+    if (modernWanted) {
+        hashTable.reset();
+        try {
+            modern = std::make_unique<ModernSearcher>(hashSize);
+        } catch (const std::bad_alloc& e) {
+            std::fprintf(stderr, "Failed to allocate memory for transposition table: %s\n",
+                         e.what());
+            std::fflush(stderr);
+            std::exit(1);
+        }
+        searcher = modern.get();
+    } else {
+        modern.reset();
+        searcher = classic.get();
+        createHashTable();
+    }
 }
 
 void SearchAgent::resizeHashTable() {
@@ -39,7 +62,7 @@ void SearchAgent::resizeHashTable() {
 void SearchAgent::clearHash() {
     finishSearches();
     searchGeneration = 0;
-    hashTable->clear();
+    if (hashTable) hashTable->clear();
     searcher->tableCleared();
 }
 
@@ -50,7 +73,7 @@ void SearchAgent::newGame() {
     std::lock_guard<std::mutex> lock(searchMutex);
     board.setStartPosition();
     searchGeneration = 0;
-    hashTable->clear();
+    if (hashTable) hashTable->clear();
     limits = SearchLimits{};
     searcher->tableCleared();
     searcher->newGame();
@@ -88,7 +111,7 @@ SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
 // The request is the one copy of the position a search makes: the thread searches on it.
 std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
     return std::make_shared<SearchRequest>(
-        SearchRequest{board, limits, ++lastTicket, multiPv, playing});
+        SearchRequest{board, limits, ++lastTicket, multiPv, playing, goLine, showWdl});
 }
 
 SearchResult SearchAgent::searchNow() {
@@ -119,6 +142,7 @@ void SearchAgent::startSearch() {
 
 void SearchAgent::stopSearch() {
     stopSignal.requestUpTo(lastTicket);
+    searcher->stopRequested();
 }
 
 void SearchAgent::finishSearches() {
@@ -142,7 +166,7 @@ void SearchAgent::reapFinishedThreads() {
 SearchResult SearchAgent::searchThreadMain(SearchRequest& request) {
     std::lock_guard<std::mutex> lock(searchMutex);
     ++searchGeneration;
-    hashTable->replacementCount = 0;
+    if (hashTable) hashTable->replacementCount = 0;
     return searcher->search(request, servicesFor(request.ticket));
 }
 

@@ -27,8 +27,9 @@ class SearchAgent {
     using enum HashFlag;
 
     // The agent has no table until its size is set ("Hash", whose start-up value the front end
-    // applies); its lines go to `out`.
-    SearchAgent(LineWriter out, std::unique_ptr<Searcher> searcher);
+    // applies); its lines go to `out`. `classic` runs the searches until the options choose
+    // the modern search.
+    SearchAgent(LineWriter out, std::unique_ptr<Searcher> classic);
     SearchAgent(const SearchAgent&) = delete;
     SearchAgent& operator=(const SearchAgent&) = delete;
     // Stops every search and waits for it before the table goes.
@@ -40,9 +41,18 @@ class SearchAgent {
     SearchResult searchNow();
     // Asks every search started so far to stop; returns at once.
     void stopSearch();
-    // The opponent has played the move the search was pondering on: the search ends as on a
-    // stop and answers with what it has found.
-    void ponderhit() { stopSearch(); }
+    // The opponent has played the move the search was pondering on. The principal-variation
+    // search ends as on a stop and answers with what it has found; the modern search goes on
+    // thinking, on the clock of its "go".
+    void ponderhit() {
+        if (!searcher->ponderhit(lastTicket)) stopSearch();
+    }
+    // Puts the search that `chosenSearch` and the strength limit ask for in charge; a change
+    // waits for the running search, frees the table of the one and builds the other's at the
+    // current size. The strength levels play on the principal-variation search, whatever
+    // the choice.
+    void followSearchChoice();
+    SearchKind searchInCharge() const { return modern ? SearchKind::MODERN : SearchKind::CLASSIC; }
     void newGame();
     void setFenPosition(const std::string& text);
     void setMovesPosition(const std::string& text);
@@ -72,7 +82,15 @@ class SearchAgent {
     // The options for play against people and bots; at their defaults a search is as it
     // always was.
     PlayingOptions playing;
+    // The "Search" option; followSearchChoice makes it count.
+    SearchKind chosenSearch = SearchKind::CLASSIC;
+    // "UCI_ShowWDL".
+    bool showWdl = false;
+    // The last "go" line, for the search that reads it by the protocol's rules.
+    std::string goLine;
     std::uint16_t searchGeneration = 1;
+    // The principal-variation search's table; none while the modern search, which has a table
+    // of its own, is in charge.
     std::unique_ptr<HashTable> hashTable;
 
   private:
@@ -90,7 +108,11 @@ class SearchAgent {
     };
 
     const LineWriter out;
-    std::unique_ptr<Searcher> searcher;
+    std::unique_ptr<Searcher> classic;
+    // Exists only while it is in charge, and its table with it.
+    std::unique_ptr<Searcher> modern;
+    // The one of the two that runs the searches; it changes only while none runs.
+    Searcher* searcher;
     // Held by a search thread for its whole search, so that searches run one after another.
     std::mutex searchMutex;
     // Every "go" gets the next ticket; a stop covers every ticket issued so far.

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/board.h"
 #include "search/search_bounds.h"
 #include "search/search_limits.h"
 #include "search/search_services.h"
 #include "uci/playing_options.h"
+#include "uci/search_kind.h"
 
 namespace tessovar {
 
@@ -23,6 +25,10 @@ struct SearchRequest {
     // "MultiPV": how many principal variations each iteration reports.
     int multiPv = 1;
     PlayingOptions playing;
+    // The "go" line itself, for a search that reads it by the protocol's rules.
+    std::string goLine;
+    // "UCI_ShowWDL": the information lines give the chances of a win, a draw and a loss.
+    bool showWdl = false;
 };
 
 // What a finished search found, for those who run it in-process (the benchmark, the tests).
@@ -48,6 +54,14 @@ class Searcher {
     // new game).
     virtual void tableResized(std::uint64_t megabytes) = 0;
     virtual void tableCleared() = 0;
+
+    // Called from the command loop, while a search may run, after the agent's stop signal
+    // covers every ticket issued so far: a search that watches signals of its own is told.
+    virtual void stopRequested() {}
+    // "ponderhit" for every ticket up to this one. A search that takes it as the protocol
+    // does, going on to think on its own clock, says so; for one that does not, the agent
+    // ends the search as on a stop.
+    virtual bool ponderhit(std::uint32_t /*upToTicket*/) { return false; }
 };
 
 }  // namespace tessovar

@@ -182,6 +182,8 @@ void Uci::goCommand() {
         limits.searchMode = FIXED_DEPTH;
         limits.depth = 1;
     }
+    // The modern search reads the line itself, by the protocol's rules.
+    agent.goLine = params;
     agent.startSearch();
 }
 

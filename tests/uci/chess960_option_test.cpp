@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/engine_process.h"
+#include "support/searches.h"
 #include "support/text.h"
 
 using tessovar::test::EngineProcess;
@@ -56,8 +57,12 @@ TEST(Chess960Option, CastlingIsReadAsTheKingTakingItsRookOnlyWhenOn) {
     EXPECT_EQ(perft(engine, 1), 11u);
 }
 
-TEST(Chess960Option, TheSearchFindsAndWritesTheMateByCastling) {
+class Chess960Search : public ::testing::TestWithParam<tessovar::test::SearchRow> {};
+TESSOVAR_OVER_EVERY_SEARCH(Chess960Search);
+
+TEST_P(Chess960Search, TheSearchFindsAndWritesTheMateByCastling) {
     EngineProcess engine;
+    tessovar::test::chooseSearch(engine, GetParam());
     engine.send("setoption name UCI_Chess960 value true");
     engine.send(MATE_BY_CASTLING);
     engine.send("go depth 3");

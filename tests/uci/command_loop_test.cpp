@@ -5,6 +5,7 @@
 
 #include "search/strength_limit.h"
 #include "support/engine_process.h"
+#include "support/searches.h"
 
 using tessovar::test::EngineProcess;
 
@@ -23,7 +24,7 @@ std::vector<std::string> answersTo(const std::vector<std::string>& commands) {
 
 TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     const auto lines = answersTo({"uci"});
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "Tessovar. Chess engine written by Ostvane. ");
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
     EXPECT_EQ(lines[2], "id author Ostvane");
@@ -38,7 +39,10 @@ TEST(CommandLoop, IdentifiesItselfAndListsItsOptions) {
     EXPECT_EQ(lines[10], "option name UCI_LimitStrength type check default false");
     const std::string elo = std::to_string(tessovar::FULL_STRENGTH_ELO);
     EXPECT_EQ(lines[11], "option name UCI_Elo type spin default " + elo + " min 800 max " + elo);
-    EXPECT_EQ(lines[12], "uciok");
+    // Then the choice of the search and what only the modern search shows.
+    EXPECT_EQ(lines[12], "option name Search type combo default Classic  var Classic var Modern");
+    EXPECT_EQ(lines[13], "option name UCI_ShowWDL type check default false");
+    EXPECT_EQ(lines[14], "uciok");
 }
 
 TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
@@ -59,8 +63,12 @@ TEST(CommandLoop, AnswersUnknownWordsAndIgnoresNone) {
     EXPECT_EQ(lines.back(), "uciok");
 }
 
-TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
+class CommandLoopSearch : public ::testing::TestWithParam<tessovar::test::SearchRow> {};
+TESSOVAR_OVER_EVERY_SEARCH(CommandLoopSearch);
+
+TEST_P(CommandLoopSearch, EndOfInputStopsARunningSearchAndExitsCleanly) {
     EngineProcess engine;
+    tessovar::test::chooseSearch(engine, GetParam());
     engine.send("go infinite");
     engine.send("isready");
     ASSERT_FALSE(engine.readUntil("readyok").empty());
@@ -73,11 +81,11 @@ TEST(CommandLoop, EndOfInputStopsARunningSearchAndExitsCleanly) {
 
 TEST(CommandLoop, TheCommandWordEndsAtTheFirstBlank) {
     const auto lines = answersTo({"uci ", "isready", "isready now"});
-    ASSERT_EQ(lines.size(), 15u);
+    ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[1], "id name Tessovar 0.6 QX");
-    EXPECT_EQ(lines[12], "uciok");
-    EXPECT_EQ(lines[13], "readyok");
-    EXPECT_EQ(lines[14], "readyok");
+    EXPECT_EQ(lines[14], "uciok");
+    EXPECT_EQ(lines[15], "readyok");
+    EXPECT_EQ(lines[16], "readyok");
 }
 
 TEST(CommandLoop, QuitEndsTheLoopAndTheProgramWithStatusZero) {

@@ -30,6 +30,7 @@
 #include "support/board.h"
 #include "support/engine_process.h"
 #include "support/legal_moves.h"
+#include "support/searches.h"
 #include "uci/engine.h"
 
 using namespace tessovar;
@@ -37,6 +38,7 @@ using namespace std::chrono_literals;
 using tessovar::test::bestMoveOf;
 using tessovar::test::EngineProcess;
 using tessovar::test::legalMoveTexts;
+using tessovar::test::SearchRow;
 
 namespace {
 
@@ -177,11 +179,13 @@ enum class Ender { STOP, ISREADY, QUIT, UCINEWGAME, HASH, CLEAR_HASH, PONDERHIT 
 // the search was started on, even when another position was sent in between.
 class Storm {
   public:
-    explicit Storm(Ender kind) : kind(kind), random(stormSeed() + static_cast<int>(kind)) {
+    Storm(Ender kind, const SearchRow& search)
+        : kind(kind), search(search), random(stormSeed() + static_cast<int>(kind)) {
         initTables();
         Output::instance().reset();
         engine = std::make_unique<Engine>(Output::sink);
         loop = std::make_unique<CommandLoopThread>(engine->uci);
+        tessovar::test::chooseSearch(*loop, search);
         loop->send("setoption name Hash value 1");
     }
 
@@ -227,7 +231,8 @@ class Storm {
     // settle and finish early).
     void startSearch(const std::string& line) {
         loop->send(line);
-        infiniteSearch = line.rfind("go infinite", 0) == 0 || line.rfind("go ponder", 0) == 0;
+        infiniteSearch = line.rfind("go infinite", 0) == 0 || line.rfind("go ponder", 0) == 0 ||
+                         (line == "go" && !search.bareGoEnds);
     }
 
     void startLongSearch() {
@@ -310,6 +315,12 @@ class Storm {
                 pause();
                 checkNoAnswerYet(round);
                 loop->send("ponderhit");
+                // A search that thinks on after it, on the clock of its line or without one,
+                // is stopped at some moment of that.
+                if (!search.ponderhitEndsUnlimitedSearch) {
+                    pause();
+                    loop->send("stop");
+                }
                 break;
         }
         goCount += searches;
@@ -334,6 +345,7 @@ class Storm {
     }
 
     Ender kind;
+    const SearchRow search;
     std::mt19937 random;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<CommandLoopThread> loop;
@@ -346,40 +358,44 @@ int stormRounds() {
     return fromEnvironment("TESSOVAR_STORM_ROUNDS", 2500);
 }
 
+// Every storm runs over every search.
+class ConcurrencyStorm : public ::testing::TestWithParam<SearchRow> {};
+TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyStorm);
+
 }  // namespace
 
-TEST(ConcurrencyStorm, GoAndStop) {
-    Storm(Ender::STOP).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoAndStop) {
+    Storm(Ender::STOP, GetParam()).run(stormRounds());
 }
 
-TEST(ConcurrencyStorm, GoAndIsready) {
-    Storm(Ender::ISREADY).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoAndIsready) {
+    Storm(Ender::ISREADY, GetParam()).run(stormRounds());
 }
 
-TEST(ConcurrencyStorm, GoAndQuitOrEndOfInput) {
-    Storm(Ender::QUIT).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoAndQuitOrEndOfInput) {
+    Storm(Ender::QUIT, GetParam()).run(stormRounds());
 }
 
-TEST(ConcurrencyStorm, GoAndUcinewgame) {
-    Storm(Ender::UCINEWGAME).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoAndUcinewgame) {
+    Storm(Ender::UCINEWGAME, GetParam()).run(stormRounds());
 }
 
-TEST(ConcurrencyStorm, GoAndHashResize) {
-    Storm(Ender::HASH).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoAndHashResize) {
+    Storm(Ender::HASH, GetParam()).run(stormRounds());
 }
 
-TEST(ConcurrencyStorm, GoAndClearHash) {
-    Storm(Ender::CLEAR_HASH).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoAndClearHash) {
+    Storm(Ender::CLEAR_HASH, GetParam()).run(stormRounds());
 }
 
-TEST(ConcurrencyStorm, GoPonderAndPonderhit) {
-    Storm(Ender::PONDERHIT).run(stormRounds());
+TEST_P(ConcurrencyStorm, GoPonderAndPonderhit) {
+    Storm(Ender::PONDERHIT, GetParam()).run(stormRounds());
 }
 
 // The program itself: a search is running, or about to start, when "quit" arrives or the
 // input ends; the process must be gone within a second, with status 0, one best move per
 // "go" and nothing on standard error (a sanitizer's report would be there).
-TEST(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
+TEST_P(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
     std::mt19937 random(stormSeed());
     const int processes = fromEnvironment("TESSOVAR_STORM_PROCESSES", 60);
     const char* const searches[] = {"go infinite", "go ponder", "go depth 40",
@@ -387,6 +403,14 @@ TEST(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
     long long slowest = 0;
     for (int i = 0; i < processes && !::testing::Test::HasFailure(); ++i) {
         EngineProcess engine;
+        if (*GetParam().setup) {
+            // Choosing a search builds its table, which a sanitizer's build may take seconds
+            // over; the exit timed here is the one from a search, not from that.
+            engine.send("setoption name Hash value 16");
+            tessovar::test::chooseSearch(engine, GetParam());
+            engine.send("isready");
+            ASSERT_FALSE(engine.readUntil("readyok").empty()) << "process " << i;
+        }
         engine.send(std::string("position fen ") + stormPositions[random() % 5]);
         const int gos = 1 + static_cast<int>(random() % 2);
         for (int g = 0; g < gos; ++g) engine.send(searches[random() % 4]);

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "search/simple_pv_search.h"
 #include "support/engine_process.h"
+#include "support/searches.h"
 #include "support/uci_session.h"
 #include "uci/search_agent.h"
 #include "uci/uci.h"
@@ -26,6 +28,7 @@ using namespace tessovar;
 using namespace std::chrono_literals;
 using tessovar::test::CapturedLines;
 using tessovar::test::EngineProcess;
+using tessovar::test::SearchRow;
 
 namespace {
 
@@ -52,11 +55,15 @@ bool wellFormed(const std::string& line) {
     return line == "readyok" || line == "uciok";
 }
 
-// The engine binary of this build, banner read. A TSan build's engine reports races on its
-// standard error and exits with a failure status, so every test ends by checking both.
-class ConcurrencyEngine : public ::testing::Test {
+// The engine binary of this build, banner read, with the row's search. A TSan build's engine
+// reports races on its standard error and exits with a failure status, so every test ends by
+// checking both.
+class ConcurrencyEngine : public ::testing::TestWithParam<SearchRow> {
   protected:
-    void SetUp() override { ASSERT_TRUE(engine.readLine()) << "no banner"; }
+    void SetUp() override {
+        ASSERT_TRUE(engine.readLine()) << "no banner";
+        tessovar::test::chooseSearch(engine, GetParam());
+    }
 
     // Sends "quit" and returns what the engine writes until it has ended.
     std::vector<std::string> quit() {
@@ -70,7 +77,7 @@ class ConcurrencyEngine : public ::testing::Test {
     EngineProcess engine;
 };
 
-TEST_F(ConcurrencyEngine, AStopSentRightBehindGoEndsTheSearchThatGoStarted) {
+TEST_P(ConcurrencyEngine, AStopSentRightBehindGoEndsTheSearchThatGoStarted) {
     // The stop usually arrives before the search thread has started.
     for (int i = 0; i < 20; ++i) {
         engine.send("go infinite");
@@ -85,7 +92,7 @@ TEST_F(ConcurrencyEngine, AStopSentRightBehindGoEndsTheSearchThatGoStarted) {
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST_F(ConcurrencyEngine, EveryGoIsAnsweredAndOneStopEndsAllThatAreWaiting) {
+TEST_P(ConcurrencyEngine, EveryGoIsAnsweredAndOneStopEndsAllThatAreWaiting) {
     engine.send("go depth 4");
     engine.send("go depth 4");
     ASSERT_FALSE(engine.readUntil("bestmove ").empty());
@@ -102,7 +109,7 @@ TEST_F(ConcurrencyEngine, EveryGoIsAnsweredAndOneStopEndsAllThatAreWaiting) {
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST_F(ConcurrencyEngine, AStopWhileIdleIsSilentAndNotRemembered) {
+TEST_P(ConcurrencyEngine, AStopWhileIdleIsSilentAndNotRemembered) {
     engine.send("stop");
     engine.send("ponderhit");
     engine.send("isready");
@@ -118,7 +125,7 @@ TEST_F(ConcurrencyEngine, AStopWhileIdleIsSilentAndNotRemembered) {
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST_F(ConcurrencyEngine, ATimedSearchAfterAStoppedInfiniteOneEndsOnItsClock) {
+TEST_P(ConcurrencyEngine, ATimedSearchAfterAStoppedInfiniteOneEndsOnItsClock) {
     engine.send("go infinite");
     ASSERT_FALSE(engine.readUntil("info depth 2").empty());
     engine.send("stop");
@@ -133,7 +140,7 @@ TEST_F(ConcurrencyEngine, ATimedSearchAfterAStoppedInfiniteOneEndsOnItsClock) {
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST_F(ConcurrencyEngine, PonderSearchesRunUntilPonderhitOrStop) {
+TEST_P(ConcurrencyEngine, PonderSearchesRunUntilPonderhitOrStop) {
     struct Case {
         const char* go;
         const char* release;
@@ -149,12 +156,16 @@ TEST_F(ConcurrencyEngine, PonderSearchesRunUntilPonderhitOrStop) {
         const auto early = engine.readAll(700ms);
         EXPECT_EQ(countStartingWith(early, "bestmove "), 0u) << c.go;
         engine.send(c.release);
+        // Past a ponderhit the modern search thinks on within the line's limits: a clock's
+        // budget, or none at all.
+        if (!GetParam().ponderhitEndsUnlimitedSearch && !std::strstr(c.go, "wtime"))
+            engine.send("stop");
         EXPECT_FALSE(engine.readUntil("bestmove ", 10s).empty()) << c.go;
     }
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST_F(ConcurrencyEngine, IsReadyIsAnsweredAtOnceWhileASearchRuns) {
+TEST_P(ConcurrencyEngine, IsReadyIsAnsweredAtOnceWhileASearchRuns) {
     engine.send("go infinite");
     ASSERT_FALSE(engine.readUntil("info depth 3").empty());
     std::chrono::microseconds slowest{0};
@@ -176,7 +187,7 @@ TEST_F(ConcurrencyEngine, IsReadyIsAnsweredAtOnceWhileASearchRuns) {
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST_F(ConcurrencyEngine, CommandsThatLeaveARunningSearchAloneAreAnsweredAtOnce) {
+TEST_P(ConcurrencyEngine, CommandsThatLeaveARunningSearchAloneAreAnsweredAtOnce) {
     engine.send("go infinite");
     ASSERT_FALSE(engine.readUntil("info depth 3").empty());
     // The position and options change under the search, which works on copies of its own.
@@ -198,11 +209,15 @@ TEST_F(ConcurrencyEngine, CommandsThatLeaveARunningSearchAloneAreAnsweredAtOnce)
     EXPECT_EQ(countStartingWith(quit(), "bestmove "), 0u);
 }
 
-TEST(ConcurrencyEngineTable, CommandsThatTouchTheTableEndTheRunningSearchFirst) {
+// Each test starts engines of its own, with the row's search.
+class ConcurrencyEngineTable : public ::testing::TestWithParam<SearchRow> {};
+
+TEST_P(ConcurrencyEngineTable, CommandsThatTouchTheTableEndTheRunningSearchFirst) {
     for (const char* command :
          {"ucinewgame", "setoption name Hash value 16", "setoption name Clear Hash"}) {
         SCOPED_TRACE(command);
         EngineProcess engine;
+        tessovar::test::chooseSearch(engine, GetParam());
         engine.send("go infinite");
         ASSERT_FALSE(engine.readUntil("info depth 3").empty());
         engine.send(command);
@@ -222,7 +237,7 @@ TEST(ConcurrencyEngineTable, CommandsThatTouchTheTableEndTheRunningSearchFirst) 
     }
 }
 
-TEST(ConcurrencyEngineTable, QuitDuringASearchAnswersItAndExitsWithinASecond) {
+TEST_P(ConcurrencyEngineTable, QuitDuringASearchAnswersItAndExitsWithinASecond) {
     struct Case {
         const char* position;
         const char* go;
@@ -237,6 +252,7 @@ TEST(ConcurrencyEngineTable, QuitDuringASearchAnswersItAndExitsWithinASecond) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
         EngineProcess engine;
+        tessovar::test::chooseSearch(engine, GetParam());
         engine.send(c.position);
         engine.send(c.go);
         ASSERT_FALSE(engine.readUntil(c.running).empty());
@@ -251,7 +267,7 @@ TEST(ConcurrencyEngineTable, QuitDuringASearchAnswersItAndExitsWithinASecond) {
     }
 }
 
-TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedForIt) {
+TEST_P(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedForIt) {
     struct Case {
         const char* go;
         const char* release;
@@ -262,6 +278,7 @@ TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedFo
         {"go wtime 1000 btime 1000 ponder", "ponderhit"},
     };
     EngineProcess engine;
+    tessovar::test::chooseSearch(engine, GetParam());
     engine.send(BARE_KINGS);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.go);
@@ -269,6 +286,8 @@ TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedFo
         ASSERT_FALSE(engine.readUntil("info depth 80").empty());
         EXPECT_EQ(countStartingWith(engine.readAll(500ms), "bestmove "), 0u);
         engine.send(c.release);
+        if (!GetParam().ponderhitEndsUnlimitedSearch && !std::strstr(c.go, "wtime"))
+            engine.send("stop");
         EXPECT_FALSE(engine.readUntil("bestmove ", 10s).empty());
     }
     // A search with a depth of its own answers as soon as it is done.
@@ -280,9 +299,13 @@ TEST(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAskedFo
     EXPECT_EQ(engine.standardError(), "");
 }
 
+TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyEngine);
+TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyEngineTable);
+
 // In-process, so that a thread sanitizer sees the command loop's thread (the test's) and the
 // search threads share the agent.
-using ConcurrencyAgent = tessovar::test::UciSession;
+using ConcurrencyAgent = tessovar::test::EverySearchSession;
+TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyAgent);
 
 // A command that must return although a search runs; a deadlock fails the test instead of
 // hanging the suite.
@@ -301,7 +324,7 @@ void executeWithin(Uci& uci, const std::string& line, std::chrono::seconds limit
     runner.join();
 }
 
-TEST_F(ConcurrencyAgent, AStopRightBehindGoEndsThatSearch) {
+TEST_P(ConcurrencyAgent, AStopRightBehindGoEndsThatSearch) {
     for (std::size_t i = 1; i <= 30; ++i) {
         execute("go infinite");
         execute("stop");
@@ -311,7 +334,7 @@ TEST_F(ConcurrencyAgent, AStopRightBehindGoEndsThatSearch) {
     EXPECT_EQ(captured.count("bestmove "), 30u);
 }
 
-TEST_F(ConcurrencyAgent, OneStopEndsEverySearchStartedSoFar) {
+TEST_P(ConcurrencyAgent, OneStopEndsEverySearchStartedSoFar) {
     execute("go infinite");
     execute("go infinite");
     execute("go ponder");
@@ -325,12 +348,13 @@ TEST_F(ConcurrencyAgent, OneStopEndsEverySearchStartedSoFar) {
     EXPECT_GT(captured.count("info depth 3"), 0u);
 }
 
-TEST_F(ConcurrencyAgent, ASearchKeepsThePositionAndLimitsOfItsOwnGo) {
+TEST_P(ConcurrencyAgent, ASearchKeepsThePositionAndLimitsOfItsOwnGo) {
     execute(MATE_IN_ONE);
     execute("go infinite");
     ASSERT_TRUE(captured.waitFor("info depth 3"));
     // Everything the next "go" would read changes under the running search.
     execute("position startpos moves e2e4");
+    agent->goLine = "go depth 1";
     agent->limits.searchMode = FIXED_DEPTH;
     agent->limits.depth = 1;
     agent->limits.whiteTime = agent->limits.blackTime = 1;
@@ -342,7 +366,7 @@ TEST_F(ConcurrencyAgent, ASearchKeepsThePositionAndLimitsOfItsOwnGo) {
     EXPECT_EQ(lines[indexOf(lines, "bestmove ")].rfind("bestmove d1d8", 0), 0u);
 }
 
-TEST_F(ConcurrencyAgent, CommandsDuringASearchEitherLeaveItAloneOrEndItFirst) {
+TEST_P(ConcurrencyAgent, CommandsDuringASearchEitherLeaveItAloneOrEndItFirst) {
     struct Case {
         const char* line;
         bool endsTheSearch;
@@ -375,7 +399,7 @@ TEST_F(ConcurrencyAgent, CommandsDuringASearchEitherLeaveItAloneOrEndItFirst) {
     }
 }
 
-TEST_F(ConcurrencyAgent, AScriptThroughTheCommandLoop) {
+TEST_P(ConcurrencyAgent, AScriptThroughTheCommandLoop) {
     std::istringstream script(
         "go infinite\n"
         "isready\n"
@@ -414,7 +438,10 @@ bool forbidNewThreads() {
     return false;
 }
 
-TEST(ConcurrencyThreadStartDeathTest, WithoutAThreadTheSearchRunsOnTheCommandLoopAndAnswers) {
+class ConcurrencyThreadStartDeathTest : public ::testing::TestWithParam<SearchRow> {};
+TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyThreadStartDeathTest);
+
+TEST_P(ConcurrencyThreadStartDeathTest, WithoutAThreadTheSearchRunsOnTheCommandLoopAndAnswers) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -424,6 +451,7 @@ TEST(ConcurrencyThreadStartDeathTest, WithoutAThreadTheSearchRunsOnTheCommandLoo
             auto execute = [&](const std::string& line) {
                 tessovar::test::execute(engine.uci, line);
             };
+            if (*GetParam().setup) execute(GetParam().setup);
             execute(BARE_KINGS);
             execute("go infinite");
             if (!captured.waitFor("info depth 80", 5s)) std::_Exit(2);

@@ -9,6 +9,7 @@
 #include "support/board.h"
 #include "support/engine_process.h"
 #include "support/legal_moves.h"
+#include "support/searches.h"
 
 using namespace tessovar;
 using tessovar::test::bestMoveOf;
@@ -38,11 +39,20 @@ struct LongGame {
     std::uint32_t seed;
 };
 
+// An engine with the row's search, for each test of the suite.
+class LongGames : public ::testing::TestWithParam<tessovar::test::SearchRow> {
+  protected:
+    void SetUp() override { tessovar::test::chooseSearch(engine, GetParam()); }
+    EngineProcess engine;
+};
+using DeepSearches = LongGames;
+TESSOVAR_OVER_EVERY_SEARCH(LongGames);
+TESSOVAR_OVER_EVERY_SEARCH(DeepSearches);
+
 }  // namespace
 
 // 600 plies, past the 1024 entries of the key history, and past it twice over.
-TEST(LongGames, EngineAnswersLegallyAfterHundredsOfPlies) {
-    EngineProcess engine;
+TEST_P(LongGames, EngineAnswersLegallyAfterHundredsOfPlies) {
     engine.send("setoption name Hash value 8");
     for (const LongGame game : {LongGame{600, 7}, LongGame{1100, 3}, LongGame{2100, 5}}) {
         Board board;
@@ -61,14 +71,13 @@ TEST(LongGames, EngineAnswersLegallyAfterHundredsOfPlies) {
 
 // The board the engine reaches by reading the moves is the one the moves lead to: the engine
 // answers the position's own perft count.
-TEST(LongGames, MovesPlayedOnAPositionAtMoveFiveThousand) {
+TEST_P(LongGames, MovesPlayedOnAPositionAtMoveFiveThousand) {
     const std::string fen = "r3k2r/pppq1ppp/2npbn2/4p3/2B1P3/2NP1N2/PPPQ1PPP/R3K2R w KQkq - 0 5000";
     Board board = test::boardFromFen(fen);
     const auto moves = endlessGame(board, 700, 11);
     ASSERT_EQ(moves.size(), 700u);
     const auto legal = legalMoveTexts(board);
 
-    EngineProcess engine;
     engine.send("setoption name Hash value 8");
     const std::string position = "position fen " + fen + " moves " + joined(moves);
     EXPECT_TRUE(legal.count(bestMoveAfter(engine, position, "go depth 5")));
@@ -80,7 +89,7 @@ TEST(LongGames, MovesPlayedOnAPositionAtMoveFiveThousand) {
     EXPECT_EQ(engine.waitForExit(), 0);
 }
 
-TEST(LongGames, MoveNumbersBeyondAnyGame) {
+TEST_P(LongGames, MoveNumbersBeyondAnyGame) {
     struct Case {
         const char* fen;
         const char* note;
@@ -95,7 +104,6 @@ TEST(LongGames, MoveNumbersBeyondAnyGame) {
         {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 99999999999 3",
          "a fifty-move count no integer holds"},
     };
-    EngineProcess engine;
     engine.send("setoption name Hash value 8");
     for (const Case& c : cases) {
         Board board = test::boardFromFen(c.fen);
@@ -110,7 +118,7 @@ TEST(LongGames, MoveNumbersBeyondAnyGame) {
 
 // After the key history has wrapped, from a FEN move number or in a long game, a position
 // that comes back is still a draw.
-TEST(LongGames, RepetitionIsSeenAfterTheKeyHistoryWraps) {
+TEST(LongGameBoard, RepetitionIsSeenAfterTheKeyHistoryWraps) {
     Board fromFen;
     fromFen.setFen("4k1n1/8/8/8/8/8/8/4K1N1 w - - 0 5000");
     fromFen.playMoves("g1f3 g8f6 f3g1");
@@ -155,26 +163,28 @@ TEST(LongGames, RepetitionIsSeenAfterTheKeyHistoryWraps) {
 
 // Searches as deep as the iteration records and the ply limit allow, where each iteration
 // finishes quickly: pawn endings, bare kings, and a side that is lost but for a perpetual
-// check, whose checks and evasions the search extends.
-TEST(DeepSearches, FinishAndAnswerLegally) {
+// check, whose checks and evasions the search extends. The modern search, which keeps
+// finding work in the pawn ending, goes there to depth 50.
+TEST_P(DeepSearches, FinishAndAnswerLegally) {
     struct Case {
         const char* fen;
         const char* go;
+        const char* modernGo;
         const char* expected;  // the only move that does not lose, or empty
     };
     const Case cases[] = {
-        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 100", ""},
-        {"8/8/8/8/8/8/k7/7K w - - 0 1", "go depth 100", ""},
-        {"8/8/8/8/8/8/k7/7K b - - 0 1", "go depth 250", ""},
-        {"6k1/5p1p/8/8/8/7K/rr6/q2Q4 w - - 0 1", "go depth 18", "d1d8"},
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 100", "go depth 50", ""},
+        {"8/8/8/8/8/8/k7/7K w - - 0 1", "go depth 100", "go depth 100", ""},
+        {"8/8/8/8/8/8/k7/7K b - - 0 1", "go depth 250", "go depth 250", ""},
+        {"6k1/5p1p/8/8/8/7K/rr6/q2Q4 w - - 0 1", "go depth 18", "go depth 18", "d1d8"},
     };
-    EngineProcess engine;
+    const bool modern = std::string(GetParam().name) == "Modern";
     engine.send("setoption name Hash value 16");
     for (const Case& c : cases) {
         Board board = test::boardFromFen(c.fen);
         const auto legal = legalMoveTexts(board);
-        const std::string best = bestMoveAfter(engine, std::string("position fen ") + c.fen, c.go,
-                                               std::chrono::minutes(3));
+        const std::string best = bestMoveAfter(engine, std::string("position fen ") + c.fen,
+                                               modern ? c.modernGo : c.go, std::chrono::minutes(3));
         EXPECT_TRUE(legal.count(best)) << c.fen << ' ' << c.go << ": " << best;
         if (*c.expected) {
             EXPECT_EQ(best, c.expected) << c.fen;

@@ -11,6 +11,8 @@
 #include "support/board.h"
 #include "support/engine_process.h"
 #include "support/info_lines.h"
+#include "support/legal_moves.h"
+#include "support/searches.h"
 
 using tessovar::Board;
 using tessovar::test::boardFromFen;
@@ -109,19 +111,28 @@ TEST(MultiPvOption, ValuesOutsideItsRangeAreHeldToTheBounds) {
     }
 }
 
-// Every reported iteration holds all its lines, the one best move is the first line's of the
-// last of them, and nothing follows it.
+// Every reported iteration holds all its lines, the one best move is legal and nothing follows
+// it. The classic search always answers with the first line of the last iteration it reports,
+// and reports at least one. The modern search may answer with the best move of an iteration
+// that a stop or the clock ended, which it does not report, or, stopped at once, with no
+// iteration at all.
 void expectCompleteIterationsAndOneBestMove(EngineProcess& engine, const std::string& fen,
                                             const std::vector<std::string>& lines,
-                                            std::size_t count) {
+                                            std::size_t count,
+                                            const tessovar::test::SearchRow& search) {
     ASSERT_FALSE(lines.empty());
     Board board = boardFromFen(fen);
     const auto groups = variationsByDepth(lines);
-    ASSERT_FALSE(groups.empty());
     for (const auto& [depth, group] : groups)
         EXPECT_EQ(faultOfLines(board, group, count), "") << "depth " << depth;
-    const auto& first = groups.rbegin()->second[0];
-    EXPECT_EQ(lines.back().rfind("bestmove " + first.pv[0], 0), 0u) << lines.back();
+    EXPECT_TRUE(
+        tessovar::test::legalMoveTexts(board).count(tessovar::test::bestMoveOf(lines.back())))
+        << lines.back();
+    if (search.answersWithLastReportedLine) {
+        ASSERT_FALSE(groups.empty());
+        const auto& first = groups.rbegin()->second[0];
+        EXPECT_EQ(lines.back().rfind("bestmove " + first.pv[0], 0), 0u) << lines.back();
+    }
     engine.send("isready");
     const auto after = engine.readUntil("readyok");
     ASSERT_FALSE(after.empty());
@@ -129,12 +140,21 @@ void expectCompleteIterationsAndOneBestMove(EngineProcess& engine, const std::st
     EXPECT_EQ(countStartingWith(lines, "bestmove "), 1u);
 }
 
-TEST(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove) {
+// An engine with the row's search.
+class MultiPvSearchControl : public ::testing::TestWithParam<tessovar::test::SearchRow> {
+  protected:
+    void SetUp() override { tessovar::test::chooseSearch(engine, GetParam()); }
     EngineProcess engine;
+};
+TESSOVAR_OVER_EVERY_SEARCH(MultiPvSearchControl);
+
+TEST_P(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove) {
     engine.send("setoption name MultiPV value 3");
     engine.send(std::string("position fen ") + MIDDLEGAME);
-    // Stopped at once, at the first iteration, and in the middle of a deeper one.
-    for (const char* waitFor : {"", "info depth 7 multipv 2"}) {
+    // Stopped at once, at the first iteration, and in the middle of a deeper one (the modern
+    // search writes an iteration's lines together, each with its selective depth).
+    const bool classic = GetParam().answersWithLastReportedLine;
+    for (const char* waitFor : {"", classic ? "info depth 7 multipv 2" : "info depth 7 seldepth"}) {
         SCOPED_TRACE(waitFor);
         engine.send("go infinite");
         std::vector<std::string> lines;
@@ -142,12 +162,11 @@ TEST(MultiPvSearchControl, StopEndsAnInfiniteSearchOfSeveralLinesWithOneBestMove
         engine.send("stop");
         const auto rest = engine.readUntil("bestmove ", 10s);
         lines.insert(lines.end(), rest.begin(), rest.end());
-        expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 3);
+        expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 3, GetParam());
     }
 }
 
-TEST(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
-    EngineProcess engine;
+TEST_P(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
     engine.send("setoption name MultiPV value 2");
     engine.send(std::string("position fen ") + MIDDLEGAME);
     engine.send("go ponder wtime 60000 btime 60000");
@@ -156,11 +175,10 @@ TEST(MultiPvSearchControl, APonderSearchOfSeveralLinesAnswersOnlyAtPonderhit) {
     engine.send("ponderhit");
     const auto rest = engine.readUntil("bestmove ", 10s);
     lines.insert(lines.end(), rest.begin(), rest.end());
-    expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 2);
+    expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 2, GetParam());
 }
 
-TEST(MultiPvSearchControl, TimedSearchesOfSeveralLinesKeepTheirBudget) {
-    EngineProcess engine;
+TEST_P(MultiPvSearchControl, TimedSearchesOfSeveralLinesKeepTheirBudget) {
     engine.send("setoption name MultiPV value 4");
     for (const char* go : {"go movetime 300", "go wtime 4000 btime 4000"}) {
         SCOPED_TRACE(go);
@@ -169,7 +187,7 @@ TEST(MultiPvSearchControl, TimedSearchesOfSeveralLinesKeepTheirBudget) {
         const auto start = std::chrono::steady_clock::now();
         const auto lines = engine.readUntil("bestmove ", 10s);
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-        expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 4);
+        expectCompleteIterationsAndOneBestMove(engine, MIDDLEGAME, lines, 4, GetParam());
     }
 }
 

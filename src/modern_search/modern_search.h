@@ -1,0 +1,51 @@
+// The modern search as a front end drives it: a table, a worker, and "go".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "board/board.h"
+#include "modern_search/search_limits.h"
+#include "modern_search/search_report.h"
+#include "modern_search/transposition_table.h"
+
+namespace tessovar::modern {
+
+class SearchWorker;
+
+class ModernSearch {
+  public:
+    // The table of the given size in megabytes (rounded down to a power of two of buckets).
+    explicit ModernSearch(std::size_t hashMegabytes);
+    ~ModernSearch();
+    ModernSearch(const ModernSearch&) = delete;
+    ModernSearch& operator=(const ModernSearch&) = delete;
+
+    // Call these only while no search runs.
+    void resize(std::size_t megabytes);
+    // Empties the table.
+    void clear();
+    // Forgets everything the earlier games taught: the table and the workers' histories.
+    void newGame();
+
+    // Searches the position (its key history included, for repetitions) within the limits,
+    // on the calling thread, until a limit or `signals.stop` ends it. Writes the information
+    // lines and then exactly one "bestmove" line to the sink. With `limits.ponder` (or
+    // `infinite`) it thinks until "ponderhit" (then goes on with its clock budget, counted
+    // from then) or "stop", and never answers before one of them.
+    void go(const Board& root, const SearchLimits& limits, ReportSink& sink,
+            SearchSignals& signals);
+
+    // The nodes of the last search.
+    std::uint64_t lastNodes() const { return nodes; }
+    // The table's use per mille, as the information lines give it.
+    int hashfull() const { return table.hashfull(); }
+
+  private:
+    TranspositionTable table;
+    std::unique_ptr<SearchWorker> worker;
+    std::uint64_t nodes = 0;
+};
+
+}  // namespace tessovar::modern
