@@ -16,6 +16,35 @@ Square drawnSquare(Bitboard squares, std::uint64_t draw) {
     return lowestSquare(squares);
 }
 
+// The legal moves of the position.
+void collectLegalMoves(const Board& board, MoveList& legal) {
+    MoveIterator pseudo;
+    board.generateAllMoves(pseudo, board.sideToMove);
+    Board after = board;
+    for (std::size_t i = 0; i < pseudo.list->size; ++i) {
+        MoveBackup backup;
+        after.makeMove(pseudo.list->moves[i], backup);
+        if (!after.isNotLegal()) legal.add(pseudo.list->moves[i]);
+        after.unmakeMove(backup);
+    }
+}
+
+// Whether the real position's legal moves, but for those taking the piece on `gone`, are all
+// legal on `seen` too, where that piece is missing. Its absence may open a line of the
+// opponent's to the mover's king, checking it or pinning one of its pieces; a look whose moves
+// are then illegal could search none of them.
+bool keepsEveryMoveLegal(Board& seen, const MoveList& legal, Square gone) {
+    for (std::size_t i = 0; i < legal.size; ++i) {
+        if (legal.moves[i].to == gone) continue;
+        MoveBackup backup;
+        seen.makeMove(legal.moves[i], backup);
+        const bool stillLegal = !seen.isNotLegal();
+        seen.unmakeMove(backup);
+        if (!stillLegal) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Square overlookAPiece(Board& seen, std::uint64_t draw) {
@@ -26,12 +55,14 @@ Square overlookAPiece(Board& seen, std::uint64_t draw) {
     for (int wing = 0; wing < 2; ++wing)
         if (seen.castleRights[them] & (1 << wing))
             candidates &= ~squareBit[seen.castlingRook[them][wing]];
+    MoveList legal(Unfilled{});
+    collectLegalMoves(seen, legal);
     Bitboard overlookable = 0;
     for (Bitboard left = candidates; left != 0;) {
         const Square s = popLowest(left);
         const Piece p = seen.squareToPiece[s];
         seen.removePiece(p, s);
-        if (!seen.isNotLegal()) overlookable |= squareBit[s];
+        if (!seen.isNotLegal() && keepsEveryMoveLegal(seen, legal, s)) overlookable |= squareBit[s];
         seen.putPiece(p, s);
     }
     if (overlookable == 0) return NONE;

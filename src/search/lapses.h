@@ -15,8 +15,10 @@ inline constexpr int NARROW_LOOK_PIECES = 2;
 // drawn by `draw`, and returns its square; NONE, with `seen` as it was, when he may overlook
 // none. In check he overlooks nothing, and he never overlooks the king nor a piece whose
 // absence would change the rules of the position: one that shields its own king from a check,
-// the pawn that may be taken en passant, or a rook that may still castle. Every legal move of
-// the real position is then still legal on `seen`.
+// one that stands on a line between the player's king and another of its pieces (its absence
+// would check the player or pin one of his pieces), the pawn that may be taken en passant, or
+// a rook that may still castle. Every legal move of the real position but the captures of the
+// piece is then still legal on `seen`.
 Square overlookAPiece(Board& seen, std::uint64_t draw);
 
 // Leaves in `list` only the moves of NARROW_LOOK_PIECES of the mover's pieces, drawn by `draw`

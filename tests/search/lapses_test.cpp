@@ -64,6 +64,12 @@ TEST(Lapses, AnOverlookedPieceLeavesAPositionWhereEveryMoveIsStillLegal) {
 TEST(Lapses, NothingIsOverlookedThatWouldChangeTheRules) {
     const Board board = boardFromFen("r3k2r/4n3/8/2Pp4/8/8/8/4R1K1 w k d6 0 2");
     EXPECT_EQ(overlookedSquares(board), std::set<Square>{A8});
+    // Nor the pawn on g4 that stands between the rook and the king on g8, which would then be
+    // in check, or between the rook and the knight on g6, which would then be pinned. In a game
+    // the king had no move off the file, so that no real move was legal on the board seen.
+    for (const char* fen :
+         {"6k1/8/8/8/6P1/8/8/K5R1 b - - 0 1", "6k1/8/6n1/8/6P1/8/8/K5R1 b - - 0 1"})
+        EXPECT_EQ(overlookedSquares(boardFromFen(fen)), std::set<Square>{G1}) << fen;
     // In check from a rook and from a queen, and with nothing but a king.
     for (const char* fen : {"4k3/8/8/8/8/8/4r3/4K3 w - - 0 1", "4k3/4q3/8/8/8/8/8/4K3 w - - 0 1",
                             "4k3/8/8/8/8/8/8/R3K3 w - - 0 1"}) {
