@@ -34,8 +34,8 @@ struct Anchor {
     double narrowLookChance;
 };
 constexpr Anchor ANCHORS[] = {
-    {MINIMUM_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0, 370.0, 190.0},
-    {1150, 16000.0, 100.0, 60.0, -50.0, 20.0, 60.0, 30.0},
+    {MINIMUM_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0, 330.0, 170.0},
+    {1150, 16000.0, 100.0, 60.0, -50.0, 20.0, 40.0, 20.0},
     {LEAST_ELO_WITHOUT_LAPSES, 32000.0, 200.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0, 0.0, 0.0},
     {1700, 90000.0, 125.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0, 0.0, 0.0},
     {FULL_STRENGTH_ELO, 500000.0, 0.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0, 0.0, 0.0}};
