@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Calibration of the strength limit: the engine at UCI_Elo X against Stockfish limited to the
 same X, through the match referee, for a list of ratings and time controls. Below 1350, where
-Stockfish's scale ends, the opponent is the engine itself at 1350.
+Stockfish's scale ends, the opponent is the engine itself at 1350, or at --anchor.
 
 Run by hand, never by CI (each level is minutes of games). It prints one table row per match
 (score, Elo difference and its 95 % margin, as the referee computes them) and writes every
@@ -13,7 +13,13 @@ reads for the think times and the blunder share.
     python3 bench/strength_calibration.py --levels 800,1150 --below-scale stockfish --games 100
 
 With --below-scale stockfish the levels under 1350 meet Stockfish at 1350 instead, so that
-every level's moves can be counted in games against Stockfish's own levels.
+every level's moves can be counted in games against Stockfish's own levels. --anchor N makes
+the engine at N the opponent of the levels under 1350, for a chain of levels each measured
+against one already calibrated about 150 points above it, where a match of 100 games measures
+best (an expected score near 30 %):
+
+    python3 bench/strength_calibration.py --levels 1250 --tc 10+0.1 --games 100
+    python3 bench/strength_calibration.py --levels 1100 --anchor 1250 --tc 10+0.1 --games 100
 """
 
 import argparse
@@ -37,7 +43,10 @@ def parse_args():
     p.add_argument("--games", type=int, default=40, help="games per level and time control")
     p.add_argument("--below-scale", choices=("self", "stockfish"), default="self",
                    help="the opponent of the levels under Stockfish's scale: the engine at "
-                        f"{STOCKFISH_FLOOR}, or Stockfish at {STOCKFISH_FLOOR}")
+                        f"--anchor, or Stockfish at {STOCKFISH_FLOOR}")
+    p.add_argument("--anchor", type=int, default=STOCKFISH_FLOOR,
+                   help="the level of the engine that the levels under Stockfish's scale meet "
+                        "(with --below-scale self)")
     p.add_argument("--concurrency", type=int, default=3)
     p.add_argument("--seed", type=int, default=15)
     p.add_argument("--out", default=os.path.join(ROOT, "bench", "results", "strength"))
@@ -50,8 +59,8 @@ def meets_stockfish(args, elo):
 
 def opponent(args, elo):
     if not meets_stockfish(args, elo):
-        return (f"cmd={args.engine} name=Tessovar{STOCKFISH_FLOOR} "
-                f"option.UCI_LimitStrength=true option.UCI_Elo={STOCKFISH_FLOOR}")
+        return (f"cmd={args.engine} name=Tessovar{args.anchor} "
+                f"option.UCI_LimitStrength=true option.UCI_Elo={args.anchor}")
     level = max(elo, STOCKFISH_FLOOR)
     return (f"cmd={args.stockfish} name=SF{level} "
             f"option.UCI_LimitStrength=true option.UCI_Elo={level}")
@@ -61,6 +70,8 @@ def play(args, elo, tc):
     tag = f"{elo}_{tc.replace('/', 'm').replace('+', 'p')}"
     if elo < STOCKFISH_FLOOR and meets_stockfish(args, elo):
         tag += "_sf"
+    elif elo < STOCKFISH_FLOOR and args.anchor != STOCKFISH_FLOOR:
+        tag += f"_vs{args.anchor}"
     command = [
         "node", args.match,
         "--engine", f"cmd={args.engine} name=Tessovar{elo} "
@@ -91,6 +102,8 @@ def play(args, elo, tc):
 
 def main():
     args = parse_args()
+    if any(int(e) >= args.anchor for e in args.levels.split(",") if int(e) < STOCKFISH_FLOOR):
+        sys.exit("--anchor must lie above every level that meets it")
     os.makedirs(args.out, exist_ok=True)
     print("| UCI_Elo | time control | opponent | games | W-D-L | score | Elo difference (95 %) "
           "| time losses/illegal/crashes/hangs |")

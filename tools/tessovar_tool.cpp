@@ -27,6 +27,8 @@ namespace {
 constexpr int MAX_PERFT_DEPTH = 13;
 // The search's iteration limit.
 constexpr int MAX_BENCH_DEPTH = 100;
+// As many threads as the engine's option allows, and more for machines with more cores.
+constexpr int MAX_BENCH_THREADS = 64;
 // Depths at which each search's benchmark takes a second or two.
 constexpr int CLASSIC_BENCH_DEPTH = 9;
 constexpr int MODERN_BENCH_DEPTH = 12;
@@ -40,13 +42,15 @@ const char* const USAGE =
     "       tessovar-tool [--chess960] eval FEN\n"
     "       tessovar-tool [--chess960] see FEN MOVE\n"
     "       tessovar-tool [--chess960] neteval FEN [NETWORK_FILE]\n"
-    "       tessovar-tool bench [--search classic|modern [--network]] [DEPTH [HASH_MB]]\n"
+    "       tessovar-tool bench [--search classic|modern [--network]] [--threads N] [DEPTH "
+    "[HASH_MB]]\n"
     "A FEN is one argument: put it in quotes.\n"
     "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
     "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n"
     "--search modern benchmarks the modern search (by default depth 12) instead of the\n"
-    "classic one (depth 9); each has its own node total. --network has the modern search\n"
-    "evaluate with the built-in network.\n";
+    "classic one (depth 9); each has its own node total, on one thread. --network has the\n"
+    "modern search evaluate with the built-in network.\n"
+    "--threads N searches the modern search on N threads and reports the wall-clock time.\n";
 
 // Set by a leading --chess960: every FEN the commands read is then a Chess960 position.
 bool chess960Mode = false;
@@ -166,17 +170,28 @@ int benchCommand(std::vector<std::string> args) {
         args.erase(args.begin());
     }
     const bool modern = search == SearchKind::MODERN;
+    // The threads' scaling is in the time to depth; without the flag, one thread as always.
+    int threads = 0;
+    if (!args.empty() && args[0] == "--threads") {
+        if (!modern) throw Refusal("--threads needs --search modern before it");
+        if (args.size() < 2) throw Refusal("--threads takes a number");
+        threads = tool::numberArgument(args[1], "threads", 1, MAX_BENCH_THREADS);
+        args.erase(args.begin(), args.begin() + 2);
+    }
     const int depth = args.size() > 0 ? tool::numberArgument(args[0], "depth", 1, MAX_BENCH_DEPTH)
                                       : (modern ? MODERN_BENCH_DEPTH : CLASSIC_BENCH_DEPTH);
     const int hash =
         args.size() > 1 ? tool::numberArgument(args[1], "hash size", 1, MAX_HASH_MEGABYTES) : 16;
     tool::noMoreArguments(args, 2);
     const BenchmarkResult result = runBenchmark(
-        depth, hash, [](std::string_view) {}, search, network);
-    const std::int64_t ms = result.milliseconds > 0 ? result.milliseconds : 1;
-    std::printf("positions %zu depth %d hash %d%s\n", benchmarkPositions().size(), depth, hash,
-                modern ? (network ? " search modern network" : " search modern") : "");
-    std::printf("time %" PRId64 " ms\n", result.milliseconds);
+        depth, hash, [](std::string_view) {}, search, threads > 0 ? threads : 1, network);
+    const std::int64_t elapsed = threads > 0 ? result.wallMilliseconds : result.milliseconds;
+    const std::int64_t ms = elapsed > 0 ? elapsed : 1;
+    const std::string threadsNote = threads > 0 ? " threads " + std::to_string(threads) : "";
+    std::printf("positions %zu depth %d hash %d%s%s\n", benchmarkPositions().size(), depth, hash,
+                modern ? (network ? " search modern network" : " search modern") : "",
+                threadsNote.c_str());
+    std::printf("time %" PRId64 " ms\n", elapsed);
     std::printf("nps %" PRIu64 "\n", result.nodes * 1000 / static_cast<std::uint64_t>(ms));
     std::printf("nodes %" PRIu64 "\n", result.nodes);
     return 0;

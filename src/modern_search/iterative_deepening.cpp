@@ -1,5 +1,5 @@
-// The main thread's iterative deepening over the root moves, one principal variation after
-// another.
+// The iterative deepening over the root moves, one principal variation after another: the main
+// thread's, which reports and keeps the clock, and the helpers'.
 #include <algorithm>
 
 #include "modern_search/search_worker.h"
@@ -42,10 +42,36 @@ double softLimitScale(double instability, int scoreFall, double bestMoveEffort,
     return stability * trend * effort;
 }
 
+// Helpers skip iterations in blocks, so that at any moment they spread over the depths around
+// the main thread's instead of all repeating its own: helper i searches SKIP_SIZE[i] depths,
+// skips as many, and so on, shifted by SKIP_PHASE[i]. The pattern repeats every 20 helpers.
+constexpr int SKIP_PATTERN_LENGTH = 20;
+constexpr int SKIP_SIZE[SKIP_PATTERN_LENGTH] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
+                                                3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[SKIP_PATTERN_LENGTH] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3,
+                                                 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+bool helperSkips(int helper, int depth) {
+    const int i = (helper - 1) % SKIP_PATTERN_LENGTH;
+    return (depth + SKIP_PHASE[i]) / SKIP_SIZE[i] % 2 != 0;
+}
+
 }  // namespace
 
 void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& moves,
                                       SharedSearch& sharedSearch, ReportSink& sink) {
+    helper = 0;
+    deepen(root, moves, sharedSearch, &sink);
+}
+
+void SearchWorker::helperDeepening(const Board& root, std::vector<RootMove>& moves,
+                                   SharedSearch& sharedSearch, int helperIndex) {
+    helper = helperIndex;
+    deepen(root, moves, sharedSearch, nullptr);
+}
+
+void SearchWorker::deepen(const Board& root, std::vector<RootMove>& moves,
+                          SharedSearch& sharedSearch, ReportSink* sink) {
     board = root;
     if (accumulators) accumulators->reset(board);
     shared = &sharedSearch;
@@ -66,13 +92,17 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
     ss->pliesFromNull = board.fiftyMoveCounter;
 
     const int maxDepth = limits.depth > 0 ? std::min(limits.depth, MAX_PLY - 1) : MAX_PLY - 1;
-    const std::size_t multiPv = std::clamp<std::size_t>(
-        static_cast<std::size_t>(std::max(limits.multiPV, 1)), 1, moves.size());
+    // The helpers serve the main thread's lines through the table; the first is worth most.
+    const std::size_t multiPv =
+        sink ? std::clamp<std::size_t>(static_cast<std::size_t>(std::max(limits.multiPV, 1)), 1,
+                                       moves.size())
+             : 1;
 
     double instability = 0;
     int lastScore = VALUE_NONE;
     bestMoveChanges = 0;
     for (rootDepth = 1; rootDepth <= maxDepth; ++rootDepth) {
+        if (helper > 0 && helperSkips(helper, rootDepth)) continue;
         for (RootMove& rm : moves) rm.previousScore = rm.score;
 
         for (pvIndex = 0; pvIndex < multiPv; ++pvIndex) {
@@ -92,8 +122,8 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
                 std::stable_sort(moves.begin() + static_cast<std::ptrdiff_t>(pvIndex), moves.end());
                 if (shared->stopped.load(std::memory_order_relaxed)) break;
                 if (score > alpha && score < beta) break;
-                if (shared->time.elapsed() > BOUND_LINES_AFTER_MS)
-                    reportIteration(sink, rootDepth, static_cast<int>(pvIndex) + 1);
+                if (sink && shared->time.elapsed() > BOUND_LINES_AFTER_MS)
+                    reportIteration(*sink, rootDepth, static_cast<int>(pvIndex) + 1);
                 if (score <= alpha) {
                     beta = (alpha + beta) / 2;
                     alpha = std::max(score - delta, -VALUE_INFINITE);
@@ -107,7 +137,9 @@ void SearchWorker::iterativeDeepening(const Board& root, std::vector<RootMove>& 
         if (shared->stopped.load(std::memory_order_relaxed)) break;
         std::stable_sort(moves.begin(), moves.begin() + static_cast<std::ptrdiff_t>(multiPv));
         completed = rootDepth;
-        reportIteration(sink, rootDepth, static_cast<int>(multiPv));
+        // A helper goes deeper until it is stopped: the main thread alone decides when to end.
+        if (!sink) continue;
+        reportIteration(*sink, rootDepth, static_cast<int>(multiPv));
 
         // A mate within the asked number of moves ends "go mate".
         if (limits.mate > 0 && moves[0].score >= mateIn(2 * limits.mate - 1)) break;

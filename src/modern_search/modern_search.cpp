@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "modern_search/search_worker.h"
+#include "modern_search/thread_pool.h"
 
 namespace tessovar::modern {
 
@@ -54,8 +55,8 @@ MoveCode ponderMoveOf(const Board& root, const RootMove& best, const Transpositi
 
 }  // namespace
 
-ModernSearch::ModernSearch(std::size_t hashMegabytes)
-    : table(hashMegabytes), worker(std::make_unique<SearchWorker>()) {}
+ModernSearch::ModernSearch(std::size_t hashMegabytes, int threads)
+    : table(hashMegabytes), pool(std::make_unique<ThreadPool>(threads)) {}
 
 ModernSearch::~ModernSearch() = default;
 
@@ -69,11 +70,19 @@ void ModernSearch::clear() {
 
 void ModernSearch::newGame() {
     table.clear();
-    worker->clear();
+    pool->clear();
+}
+
+void ModernSearch::setThreads(int threads) {
+    if (threads != pool->size()) pool->resize(threads);
+}
+
+int ModernSearch::threads() const {
+    return pool->size();
 }
 
 void ModernSearch::setNetwork(const network::Network* net) {
-    worker->setNetwork(net);
+    pool->setNetwork(net);
 }
 
 void ModernSearch::go(const Board& root, const SearchLimits& limits, ReportSink& sink,
@@ -81,17 +90,17 @@ void ModernSearch::go(const Board& root, const SearchLimits& limits, ReportSink&
     const Clock::time_point start = Clock::now();
     TimeManager time;
     time.init(limits, root.sideToMove, start);
-    SharedSearch shared{table, signals, time, limits};
-    shared.pondering.store(limits.ponder, std::memory_order_relaxed);
+    SharedSearch shared{
+        table, signals, time, limits, {false}, {limits.ponder}, pool->nodeCounters()};
     table.newSearch();
 
     std::vector<RootMove> moves = rootMovesOf(root, limits);
     if (moves.empty()) {
         sink.line(std::string("info depth 0 score ") + (root.isInCheck() ? "mate 0" : "cp 0"));
     } else {
-        worker->iterativeDeepening(root, moves, shared, sink);
+        pool->startHelpers(root, moves, shared);
+        pool->mainWorker().iterativeDeepening(root, moves, shared, sink);
     }
-    nodes = worker->nodeCount();
 
     // Thinking on the opponent's time, or without end, waits to be told to move.
     while ((limits.infinite || shared.pondering.load(std::memory_order_relaxed)) &&
@@ -101,6 +110,10 @@ void ModernSearch::go(const Board& root, const SearchLimits& limits, ReportSink&
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // The helpers searched on meanwhile; they end here, and the answer waits for the last.
+    shared.stopped.store(true, std::memory_order_relaxed);
+    pool->waitForHelpers();
+    nodes = shared.totalNodes();
 
     if (moves.empty()) {
         sink.line("bestmove 0000");

@@ -22,7 +22,7 @@ std::string scoreText(int score) {
 
 void SearchWorker::reportIteration(ReportSink& sink, int depth, int multiPvCount) const {
     const std::int64_t elapsed = shared->time.elapsed();
-    const std::uint64_t n = nodeCount();
+    const std::uint64_t n = shared->totalNodes();
     const std::uint64_t nps = n * 1000 / static_cast<std::uint64_t>(elapsed > 0 ? elapsed : 1);
     const int hashfull = shared->table.hashfull();
     for (int i = 0; i < multiPvCount; ++i) {

@@ -115,9 +115,19 @@ void SearchWorker::poll() {
     const std::uint64_t n = nodes.load(std::memory_order_relaxed);
     nextPoll = n + POLL_INTERVAL;
     if (nodeLimit) {
-        nextPoll = std::min(nextPoll, nodeLimit);
-        if (n >= nodeLimit) shared->stopped.store(true, std::memory_order_relaxed);
+        // The limit counts every thread's nodes. Each thread looks again once it has searched
+        // half its share of what is left, so that the looks come closer together towards the
+        // end and the threads stop near the limit even when one of them is held up. A single
+        // thread still stops at the limit exactly.
+        const std::uint64_t total = shared->totalNodes();
+        const std::uint64_t left = total < nodeLimit ? nodeLimit - total : 0;
+        const std::uint64_t share =
+            left / (2 * std::max<std::size_t>(shared->nodeCounters.size(), 1));
+        nextPoll = std::min(nextPoll, n + std::max<std::uint64_t>(share, 1));
+        if (total >= nodeLimit) shared->stopped.store(true, std::memory_order_relaxed);
     }
+    // The signals and the clock are the main thread's to watch: it stops the others.
+    if (helper > 0) return;
     if (shared->signals.stop.load(std::memory_order_relaxed))
         shared->stopped.store(true, std::memory_order_relaxed);
     if (shared->pondering.load(std::memory_order_relaxed)) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "board/board.h"
@@ -49,6 +50,16 @@ struct SharedSearch {
     std::atomic<bool> stopped{false};
     // Cleared by "ponderhit" (seen by the main thread's polling).
     std::atomic<bool> pondering{false};
+    // Every thread's node counter, the main thread's first: the sums that the information
+    // lines and a node limit count.
+    std::span<const std::atomic<std::uint64_t>* const> nodeCounters;
+
+    std::uint64_t totalNodes() const {
+        std::uint64_t sum = 0;
+        for (const std::atomic<std::uint64_t>* counter : nodeCounters)
+            sum += counter->load(std::memory_order_relaxed);
+        return sum;
+    }
 };
 
 class SearchWorker {
@@ -66,8 +77,14 @@ class SearchWorker {
     // the information lines to the sink.
     void iterativeDeepening(const Board& root, std::vector<RootMove>& rootMoves,
                             SharedSearch& shared, ReportSink& sink);
+    // A helper's (numbered from 1): the same search of the same root on its own moves, at
+    // depths of its own, silent, until the main thread stops it. Its gain is in the table.
+    void helperDeepening(const Board& root, std::vector<RootMove>& rootMoves, SharedSearch& shared,
+                         int helperIndex);
 
     std::uint64_t nodeCount() const { return nodes.load(std::memory_order_relaxed); }
+    const std::atomic<std::uint64_t>& nodeCounter() const { return nodes; }
+    void resetNodeCount() { nodes.store(0, std::memory_order_relaxed); }
     int completedDepth() const { return completed; }
 
   private:
@@ -77,6 +94,10 @@ class SearchWorker {
     int search(int alpha, int beta, int depth, StackEntry* ss);
     template <NodeType NT>
     int quiescence(int alpha, int beta, StackEntry* ss);
+
+    // Both deepenings: the main thread's with its sink, a helper's without.
+    void deepen(const Board& root, std::vector<RootMove>& rootMoves, SharedSearch& shared,
+                ReportSink* sink);
 
     int evaluate();
     // The network's accumulators follow the line: a push before every make, a pop after
@@ -114,6 +135,8 @@ class SearchWorker {
     HistoryTables history;
     LateMoveReductions reductions;
     SharedSearch* shared = nullptr;
+    // 0 on the main thread, which alone keeps the clock and reports; a helper's number.
+    int helper = 0;
     std::vector<RootMove>* rootMoves = nullptr;
     std::size_t pvIndex = 0;
     int rootDepth = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "search/lapses.h"
 #include "search/multi_pv.h"
 #include "search/node_steps.h"
 
@@ -52,6 +53,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     }
     list.size = kept;
     if (!excludedRootMoves.empty()) leaveOutRootMoves(list, excludedRootMoves);
+    if (strength.lapse == Lapse::NARROW_LOOK) narrowTheLook(list, strength.lapseDraw);
     MultiPv* const severalLines = startLines();
 
     for (std::size_t i = 0; i < list.size; ++i) {
@@ -137,7 +139,7 @@ int SimplePVSearch::iterativeDeepening(Board& board) {
     }
 
     // Below full strength the move played may be a lesser one than the search found.
-    if (completedDepth > 0)
+    if (completedDepth > 0 && !playOverlookingAPiece(board, completedDepth))
         chooseWeakerMove(board, completedDepth, iterationScores[completedDepth - 1]);
 
     // An infinite or ponder search answers only when asked: the interface may still be

@@ -74,6 +74,10 @@ class SimplePVSearch {
     void chooseWeakerMove(Board& board, int depth, int bestScore);
     // Whether a search of `move` to `depth` scores it above `floor`, within the node limit.
     bool holdsAbove(Board& board, const Move& move, int depth, int floor);
+    // With the lapse of an overlooked piece (weaker_move.cpp): plays the move that the level,
+    // blind to that piece, believes best, when it is not the best, and reports it with its
+    // true score; false when the lapse changes nothing, and the choice is left to the above.
+    bool playOverlookingAPiece(Board& board, int depth);
 
     // The steps every node takes (node_steps.h).
     int staticEvaluation(const Board& board, int alpha, int beta) const;

@@ -9,17 +9,19 @@ namespace tessovar {
 
 namespace {
 
-// The node budget, the loss cap, the least target loss, the positional weight and the noise on
-// the evaluation at a few ratings, from games against Stockfish at its limited strength and,
-// below its scale, against the engine at 1350 (see the README's calibration table). Between two
-// of them the budget grows geometrically and the rest changes linearly.
+// The node budget, the loss cap, the least target loss, the positional weight, the noise on
+// the evaluation and the chances of each lapse at a few ratings, from games against Stockfish
+// at its limited strength and, below its scale, against the engine's own levels (see the
+// README's calibration table). Between two of them the budget grows geometrically and the rest
+// changes linearly.
 //
 // From 1350 up the levels differ in how much they see and how far they settle. Below it,
 // settling for worse moves is what loses games, but it is also what loses pieces: the choice
-// misjudges some of the losses it accepts, and in games every measure that made a level weaker
-// made it give away more pieces, at about the same rate. So below 1350 the cap falls, the
-// judgement weakens instead, and the weakest level is the one that still gives away a piece in
-// fewer than one move in fifty: it plays at about 1150, and the ratings below play as it does.
+// misjudges some of the losses it accepts. So below 1350 the cap falls and the judgement
+// weakens instead, down to 1150; that alone makes no level weaker than about 1150. Below 1350
+// the levels also have lapses, a beginner's ways of losing pieces, whose chances grow as the
+// rating falls, and below 1150 they are all that still weakens a level: a smaller search would
+// lose games too, but by missing what lies deep, where a beginner misses what lies on the board.
 // The last point only shapes the curve below full strength, which plays without a limit.
 struct Anchor {
     int elo;
@@ -28,12 +30,18 @@ struct Anchor {
     double leastLoss;
     double positionalWeight;
     double evaluationNoise;
+    double overlookChance;
+    double narrowLookChance;
 };
-constexpr Anchor ANCHORS[] = {{MINIMUM_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0},
-                              {WEAKEST_PLAYED_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0},
-                              {1350, 32000.0, 200.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0},
-                              {1700, 90000.0, 125.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0},
-                              {FULL_STRENGTH_ELO, 500000.0, 0.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0}};
+constexpr Anchor ANCHORS[] = {
+    {MINIMUM_ELO, 16000.0, 100.0, 60.0, -50.0, 20.0, 330.0, 170.0},
+    {1150, 16000.0, 100.0, 60.0, -50.0, 20.0, 40.0, 20.0},
+    {LEAST_ELO_WITHOUT_LAPSES, 32000.0, 200.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0, 0.0, 0.0},
+    {1700, 90000.0, 125.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0, 0.0, 0.0},
+    {FULL_STRENGTH_ELO, 500000.0, 0.0, 0.0, FULL_POSITIONAL_WEIGHT, 0.0, 0.0, 0.0}};
+// The lapses are drawn from a stream of their own, so that the other draws of a level are the
+// same with them as without.
+constexpr std::uint64_t LAPSE_STREAM = 0x6c617073ULL;
 // An iteration that has begun below the budget may run on to this multiple of it; beyond
 // that the iteration is abandoned and the move of the one before it is played.
 constexpr std::uint64_t HARD_NODES_FACTOR = 3;
@@ -42,13 +50,6 @@ constexpr std::uint64_t HARD_NODES_FACTOR = 3;
 // between these two, so that the moves do not come at one steady beat.
 constexpr double LEAST_THINK_SHARE = 0.3;
 constexpr double MOST_THINK_SHARE = 0.7;
-
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
 
 // The two anchors around a rating below full strength, and how far along it lies between them.
 struct Between {
@@ -92,6 +93,14 @@ int evaluationNoiseFor(int elo) {
     return linearlyBetween(between(elo), &Anchor::evaluationNoise);
 }
 
+int overlookChanceFor(int elo) {
+    return linearlyBetween(between(elo), &Anchor::overlookChance);
+}
+
+int narrowLookChanceFor(int elo) {
+    return linearlyBetween(between(elo), &Anchor::narrowLookChance);
+}
+
 StrengthLimit strengthLimitFor(int elo, std::uint64_t seed) {
     StrengthLimit limit;
     if (elo >= FULL_STRENGTH_ELO) return limit;
@@ -100,13 +109,21 @@ StrengthLimit strengthLimitFor(int elo, std::uint64_t seed) {
     limit.lossCap = lossCapFor(elo);
     limit.positionalWeight = positionalWeightFor(elo);
     limit.evaluationNoise = evaluationNoiseFor(elo);
-    const std::uint64_t draws = mix(seed);
-    limit.noiseSeed = mix(draws ^ seed);
+    const std::uint64_t draws = mixDraw(seed);
+    limit.noiseSeed = mixDraw(draws ^ seed);
     const int least = std::min(leastLossFor(elo), limit.lossCap);
     const auto spread = static_cast<std::uint64_t>(limit.lossCap - least) + 1;
-    limit.targetLoss = least + static_cast<int>(mix(draws) % spread);
+    limit.targetLoss = least + static_cast<int>(mixDraw(draws) % spread);
     const double draw = static_cast<double>(draws % 1001) / 1000.0;
     limit.thinkShare = LEAST_THINK_SHARE + (MOST_THINK_SHARE - LEAST_THINK_SHARE) * draw;
+    const std::uint64_t lapses = mixDraw(seed ^ LAPSE_STREAM);
+    const int roll = static_cast<int>(lapses % PER_MILLE);
+    const int overlook = overlookChanceFor(elo);
+    if (roll < overlook)
+        limit.lapse = Lapse::OVERLOOKED_PIECE;
+    else if (roll < overlook + narrowLookChanceFor(elo))
+        limit.lapse = Lapse::NARROW_LOOK;
+    limit.lapseDraw = mixDraw(lapses);
     return limit;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "search/lapses.h"
 #include "search/node_steps.h"
 
 namespace tessovar {
@@ -71,6 +72,59 @@ bool SimplePVSearch::holdsAbove(Board& board, const Move& move, int depth, int f
     const int s = -zwSearch(board, child, -floor, depth - 1, 1, &scratch, true);
     board.unmakeMove(backup);
     return !stopNow() && s > floor;
+}
+
+bool SimplePVSearch::playOverlookingAPiece(Board& board, int depth) {
+    if (strength.lapse != Lapse::OVERLOOKED_PIECE) return false;
+    Board seen = board;
+    const Square unseen = overlookAPiece(seen, strength.lapseDraw);
+    if (unseen == NONE) return false;
+    // The root moves are the real ones, every one of them legal on the board the level sees;
+    // only it does not think of taking a piece it does not see, so those captures go last and
+    // out of its look.
+    MoveList& list = *rootIterator.list;
+    const std::size_t all = list.size;
+    const auto looked =
+        std::partition(list.moves, list.moves + all, [&](const Move& m) { return m.to != unseen; });
+    list.size = static_cast<std::size_t>(looked - list.moves);
+    SearchInfo seenRoot{staticEvaluation(seen, -MATE_SCORE, MATE_SCORE), false, false, emptyMove};
+    nodeLimit = static_cast<std::uint64_t>(nodes) + strength.softNodes;
+    Move believed = emptyMove;
+    int lookDepth = 0;
+    for (int d = 1; d <= depth && list.size > 0; ++d) {
+        PvLine line;
+        rootSearch(seen, seenRoot, -MATE_SCORE, MATE_SCORE, d, 0, &line);
+        if (stopNow()) break;
+        believed = line.moves[0];
+        lookDepth = d;
+    }
+    list.size = all;
+    if (lookDepth == 0 || believed.sameMoveAs(bestMove)) return false;
+
+    // The move's true score and line, for the interface's last line, as deep as the look went
+    // and the nodes allow; without them the best move is played after all.
+    nodeLimit = static_cast<std::uint64_t>(nodes) + strength.softNodes;
+    PvLine line;
+    int scoredDepth = 0;
+    for (int d = 1; d <= lookDepth; ++d) {
+        MoveBackup backup;
+        if (!makeLegalMove(board, believed, backup)) return true;
+        PvLine childLine;
+        const int s =
+            searchRootMove(board, rootInfo, believed, -MATE_SCORE, MATE_SCORE, d, 0, 0, &childLine);
+        board.unmakeMove(backup);
+        if (stopNow()) break;
+        believed.score = s;
+        updatePv(&line, &childLine, believed);
+        scoredDepth = d;
+    }
+    if (scoredDepth == 0) return true;
+    line.length = playableLength(board, line);
+    bestMove = believed;
+    ponderMove = line.length > 1 ? line.moves[1] : emptyMove;
+    reportIteration(&line, bestMove, static_cast<int>(timeManager->elapsedMs()),
+                    services.table.fillPerMille(), scoredDepth, -MATE_SCORE, MATE_SCORE);
+    return true;
 }
 
 }  // namespace tessovar

@@ -1,6 +1,7 @@
 // The benchmark's positions and its fixed-depth searches of them on an engine of its own.
 #include "uci/benchmark.h"
 
+#include <chrono>
 #include <string>
 
 #include "search/process_clock.h"
@@ -45,9 +46,11 @@ const std::vector<std::string>& benchmarkPositions() {
 }
 
 BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out, SearchKind search,
-                             bool network) {
+                             int threads, bool network) {
     Engine engine(out);
     SearchAgent& agent = engine.agent;
+    // Not the option's default, the processors online: the fingerprint is one thread's.
+    agent.threadCount = threads;
     // Otherwise the option's default, which the engine has applied.
     if (network) agent.useNetwork = true;
     agent.hashSize = static_cast<std::uint64_t>(hashMegabytes);
@@ -62,8 +65,12 @@ BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out
         agent.limits.searchMode = FIXED_DEPTH;
         agent.limits.depth = depth;
         const std::int64_t start = getTimeMs();
+        const auto wallStart = std::chrono::steady_clock::now();
         result.nodes += agent.searchNow().nodes;
         result.milliseconds += getTimeMs() - start;
+        result.wallMilliseconds += std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - wallStart)
+                                       .count();
     }
     return result;
 }

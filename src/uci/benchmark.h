@@ -16,14 +16,18 @@ const std::vector<std::string>& benchmarkPositions();
 struct BenchmarkResult {
     std::uint64_t nodes = 0;
     std::int64_t milliseconds = 0;  // processor time
+    // The wall clock's: the time to depth of a search on several threads.
+    std::int64_t wallMilliseconds = 0;
 };
 
 // Searches every benchmark position to the given depth, each after "ucinewgame" with a table
 // of the given size, and sums the nodes; the searches' lines go to `out`. The node total is
 // the fingerprint of the search's behaviour: it changes only when the search does. Each
-// search has its own.
-// With `network` the modern search evaluates with the built-in network, whatever the default.
+// search has its own, on one thread; the modern search on more threads gives other totals
+// from run to run. With `network` the modern search evaluates with the built-in network,
+// whatever the default.
 BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out,
-                             SearchKind search = SearchKind::CLASSIC, bool network = false);
+                             SearchKind search = SearchKind::CLASSIC, int threads = 1,
+                             bool network = false);
 
 }  // namespace tessovar

@@ -115,8 +115,8 @@ SearchResult resultOf(const Board& root, const std::string& bestMoveLine, NodeCo
 
 }  // namespace
 
-ModernSearcher::ModernSearcher(std::uint64_t hashMegabytes)
-    : modernSearch(static_cast<std::size_t>(hashMegabytes)) {}
+ModernSearcher::ModernSearcher(std::uint64_t hashMegabytes, int threads)
+    : modernSearch(static_cast<std::size_t>(hashMegabytes), threads) {}
 
 void ModernSearcher::tableResized(std::uint64_t megabytes) {
     modernSearch.resize(static_cast<std::size_t>(megabytes));
@@ -157,6 +157,8 @@ SearchResult ModernSearcher::search(SearchRequest& request, const SearchServices
     if (services.stop->requested(request.ticket)) signals.stop.store(true);
     if (ponderhitTicket.load() >= request.ticket) signals.ponderhit.store(true);
 
+    // A "Threads" change since the last search starts or ends threads now, while none searches.
+    modernSearch.setThreads(request.threads);
     modern::SearchLimits limits = readGoLine(request.goLine);
     limits.multiPV = request.multiPv;
     limits.moveOverhead = request.playing.moveOverhead + CLOCK_SAFETY_MARGIN_MS;

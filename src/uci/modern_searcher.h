@@ -13,11 +13,12 @@
 namespace tessovar {
 
 // Reads each request's "go" line by the protocol's rules, hands the search the options that
-// reach it (MultiPV, Move Overhead, "UCI_ShowWDL") and brings the agent's "stop" and
+// reach it (Threads, MultiPV, Move Overhead, "UCI_ShowWDL") and brings the agent's "stop" and
 // "ponderhit" to it. It owns the modern search's table, which exists only as long as it does.
 class ModernSearcher final : public Searcher {
   public:
-    explicit ModernSearcher(std::uint64_t hashMegabytes);
+    // Its threads are started here, so that the first search does not wait for them.
+    ModernSearcher(std::uint64_t hashMegabytes, int threads);
 
     SearchResult search(SearchRequest& request, const SearchServices& services) override;
     void newGame() override { modernSearch.newGame(); }

@@ -72,6 +72,11 @@ void applySearch(SearchAgent& agent, const UciOption& option) {
     agent.followSearchChoice();
 }
 
+// Counted by the modern search only; the principal-variation search searches on one thread.
+void applyThreads(SearchAgent& agent, const UciOption& option) {
+    agent.threadCount = clampedSpin(option);
+}
+
 void applyShowWdl(SearchAgent& agent, const UciOption& option) {
     agent.showWdl = option.value == "true";
 }
@@ -86,11 +91,15 @@ void applyEvalFile(SearchAgent& agent, const UciOption& option) {
     agent.followEvaluationChoice();
 }
 
-// The processors online, but at most eight.
+// The announced maximum of "Threads".
+constexpr int MAX_THREADS = 8;
+
+// The processors online, but at most the maximum.
 std::string threadsDefault() {
     long processors = sysconf(_SC_NPROCESSORS_ONLN);
     if (processors < 1) processors = 1;
-    return StringUtil::toString(processors > 7 ? 8 : static_cast<int>(processors));
+    return StringUtil::toString(processors >= MAX_THREADS ? MAX_THREADS
+                                                          : static_cast<int>(processors));
 }
 
 UciOption spin(const char* name, const std::string& defaultValue, int min, int max,
@@ -113,8 +122,7 @@ std::vector<UciOption> optionTable() {
     using StringUtil::toString;
     return {
         spin("Hash", "128", 1, 4096, applyHash),
-        // Stored only: the search runs on one thread.
-        spin("Threads", threadsDefault(), 1, 8, nullptr),
+        spin("Threads", threadsDefault(), 1, MAX_THREADS, applyThreads),
         check("Ponder", "true", nullptr),
         UciOption{"Clear Hash", BUTTON, "", "", 0, 0, "", clearHash},
         spin("MultiPV", "1", 1, MAX_PV_LINES, applyMultiPv),

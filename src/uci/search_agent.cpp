@@ -79,7 +79,7 @@ void SearchAgent::followSearchChoice() {
         hashTable.reset();
         buildTable([this](std::uint64_t megabytes) {
             modern.reset();
-            modern = std::make_unique<ModernSearcher>(megabytes);
+            modern = std::make_unique<ModernSearcher>(megabytes, threadCount);
         });
         searcher = modern.get();
         followEvaluationChoice();
@@ -177,7 +177,7 @@ SearchServices SearchAgent::servicesFor(std::uint32_t ticket) const {
 // The request is the one copy of the position a search makes: the thread searches on it.
 std::shared_ptr<SearchRequest> SearchAgent::makeRequest() {
     return std::make_shared<SearchRequest>(
-        SearchRequest{board, limits, ++lastTicket, multiPv, playing, goLine, showWdl});
+        SearchRequest{board, limits, ++lastTicket, multiPv, playing, goLine, showWdl, threadCount});
 }
 
 SearchResult SearchAgent::searchNow() {

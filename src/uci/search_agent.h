@@ -102,6 +102,9 @@ class SearchAgent {
     // "Use Network" and "EvalFile" (empty: the built-in network), for the modern search.
     bool useNetwork = false;
     std::string evalFile;
+    // "Threads": the modern search searches with that many; the principal-variation search
+    // always searches on one. A change reaches the next "go", not a running search.
+    int threadCount = 1;
     // The last "go" line, for the search that reads it by the protocol's rules.
     std::string goLine;
     std::uint16_t searchGeneration = 1;

@@ -29,6 +29,8 @@ struct SearchRequest {
     std::string goLine;
     // "UCI_ShowWDL": the information lines give the chances of a win, a draw and a loss.
     bool showWdl = false;
+    // "Threads": how many threads a search that can use several searches with.
+    int threads = 1;
 };
 
 // What a finished search found, for those who run it in-process (the benchmark, the tests).

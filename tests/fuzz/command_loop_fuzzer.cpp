@@ -4,10 +4,10 @@
 // slow: "go depth" and "perft" are held to small depths, the limits that the modern search reads
 // anywhere in a "go" line (depth, nodes, movetime, mate) to small ones, "Hash" to a few
 // megabytes (or, while the classic search is chosen, to sizes no machine has, which must fail
-// and leave the engine its table), and the timed self-test is left out. Both searches are
-// reached: "setoption name Search value Modern" chooses the modern one, and it stays chosen for
-// the inputs after it. A session ends at its first "quit" (one is added when it has none); then
-// every search must have finished, every "go" must have been answered by exactly one
+// and leave the engine its table), "Threads" to two, and the timed self-test is left out. Both
+// searches are reached: "setoption name Search value Modern" chooses the modern one, and it stays
+// chosen for the inputs after it. A session ends at its first "quit" (one is added when it has
+// none); then every search must have finished, every "go" must have been answered by exactly one
 // "bestmove", and the engine's position must be one that play can reach, whatever "position"
 // lines it was sent.
 #include <algorithm>
@@ -33,6 +33,9 @@ constexpr int MAX_GO_DEPTH = 3;
 // Three plies from a board of two dozen queens take minutes with the sanitizers.
 constexpr int MAX_PERFT_DEPTH = 2;
 constexpr int MAX_HASH_MB = 4;
+// The modern search's threads: two reach everything several do, without starving the other
+// targets that run at the same time.
+constexpr int MAX_THREADS = 2;
 // A petabyte and more: beyond any address space, so the classic table's mapping fails at once.
 // The modern table asks the allocator, which the fuzzer's runtime would stop at such a size.
 constexpr int UNREACHABLE_HASH_MB = 1 << 30;
@@ -98,6 +101,8 @@ bool boundLine(std::string& line, bool& classicOnly) {
     if (word == "setoption" && option == "Hash" && toInt(getAfter(line, "value ")) > MAX_HASH_MB &&
         (toInt(getAfter(line, "value ")) < UNREACHABLE_HASH_MB || !classicOnly))
         line = "setoption name Hash value " + std::to_string(MAX_HASH_MB);
+    if (word == "setoption" && option == "Threads" && toInt(getAfter(line, "value ")) > MAX_THREADS)
+        line = "setoption name Threads value " + std::to_string(MAX_THREADS);
     return true;
 }
 
@@ -106,7 +111,8 @@ bool boundLine(std::string& line, bool& classicOnly) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     initTables();
     engine = new Engine(countBestMoves);
-    std::istringstream setup("setoption name Hash value 1\nquit\n");
+    std::istringstream setup("setoption name Hash value 1\nsetoption name Threads value " +
+                             std::to_string(MAX_THREADS) + "\nquit\n");
     engine->uci.commandLoop(setup);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The modern search through its API: mates found, limits kept, the root restricted, the
-// results repeatable, and exactly one playable "bestmove" in every kind of position.
+// results repeatable, exactly one playable "bestmove" in every kind of position, and the same
+// on several threads.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -216,9 +217,10 @@ TEST(ModernSearch, PlaysOnAfterALongHistoryAndAtTheDepthLimit) {
 
 // Run under ThreadSanitizer too (the Concurrency prefix): the signals come from another thread.
 TEST(ConcurrencyModernSearch, StopAndPonderhitEndTheSearchAtOnce) {
-    ModernSearch search(16);
     const Board root = boardOf(START_FEN);
-    for (bool ponder : {false, true}) {
+    for (const auto& [ponder, threads] : {std::pair{false, 1}, {true, 1}, {false, 4}, {true, 4}}) {
+        SCOPED_TRACE(threads);
+        ModernSearch search(16, threads);
         CollectingSink sink;
         SearchSignals signals;
         SearchLimits limits;
@@ -241,11 +243,8 @@ TEST(ConcurrencyModernSearch, StopAndPonderhitEndTheSearchAtOnce) {
     }
 }
 
-TEST(ModernSearch, MultiPvReportsDistinctLines) {
-    ModernSearch search(16);
-    SearchLimits limits = depthLimit(6);
-    limits.multiPV = 3;
-    const Outcome o = run(search, boardOf(START_FEN), limits);
+// The depth's lines: one for each of the three moves, all different, the best one played.
+void expectDistinctLines(const Outcome& o) {
     std::vector<std::string> firstMoves;
     for (const std::string& l : o.lines) {
         if (l.find("info depth 6 ") != 0) continue;
@@ -258,6 +257,93 @@ TEST(ModernSearch, MultiPvReportsDistinctLines) {
     EXPECT_NE(firstMoves[1], firstMoves[2]);
     EXPECT_NE(firstMoves[0], firstMoves[2]);
     EXPECT_EQ(o.bestmove, firstMoves[0]);
+}
+
+// On several threads the lines are the main thread's: the helpers search one line each.
+TEST(ConcurrencyModernSearch, MultiPvReportsDistinctLines) {
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        ModernSearch search(16, threads);
+        SearchLimits limits = depthLimit(6);
+        limits.multiPV = 3;
+        expectDistinctLines(run(search, boardOf(START_FEN), limits));
+    }
+}
+
+// On four threads every search answers once with a legal move and the score one thread finds,
+// or near it; its lines count every thread's nodes, and a node limit counts them all.
+TEST(ConcurrencyModernThreads, FourThreadsAnswerWithALegalMoveASaneScoreAndAllTheirNodes) {
+    struct Case {
+        const char* fen;
+        const char* score;  // the one to find; "" for one near the single thread's
+    };
+    const Case cases[] = {
+        {START_FEN, ""},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", ""},
+        {"8/8/4kpp1/3p4/p6P/2B4b/6P1/6K1 w - - 0 1", ""},
+        {"r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1", "mate 3"},
+    };
+    // Helpers change the tree; a pawn is more than they should move a fixed-depth score.
+    constexpr int SCORE_TOLERANCE = 100;
+    ModernSearch one(16), four(16, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        const Board root = boardOf(c.fen);
+        one.newGame();
+        four.newGame();
+        const Outcome alone = run(one, root, depthLimit(9));
+        const Outcome together = run(four, root, depthLimit(9));
+        EXPECT_TRUE(test::legalMoveTexts(root).count(together.bestmove));
+        const std::string score = lastScore(together);
+        if (*c.score) {
+            EXPECT_EQ(score, c.score);
+        } else {
+            ASSERT_EQ(score.rfind("cp ", 0), 0u) << score;
+            ASSERT_EQ(lastScore(alone).rfind("cp ", 0), 0u) << lastScore(alone);
+            EXPECT_NEAR(std::stoi(score.substr(3)), std::stoi(lastScore(alone).substr(3)),
+                        SCORE_TOLERANCE);
+        }
+        // Sums of counters that only grow: never smaller than the line before, nor than the
+        // total at the end.
+        std::uint64_t reported = 0;
+        for (const std::string& l : together.lines) {
+            const std::size_t at = l.find(" nodes ");
+            if (at == std::string::npos) continue;
+            const std::uint64_t n = std::stoull(l.substr(at + 7));
+            EXPECT_GE(n, reported) << l;
+            reported = n;
+        }
+        EXPECT_GE(together.nodes, reported);
+        EXPECT_GT(reported, 0u);
+    }
+    for (std::uint64_t budget : {1000u, 50000u}) {
+        SearchLimits limits;
+        limits.nodes = budget;
+        const Outcome o = run(four, boardOf(START_FEN), limits);
+        EXPECT_GE(o.nodes, budget);
+        EXPECT_LE(o.nodes, budget + 1000);
+    }
+}
+
+// Threads start and end between searches, each search runs on the number set before it, and
+// back on one thread, in a new game, the search is node for node the one-thread search.
+TEST(ConcurrencyModernThreads, TheThreadCountChangesBetweenSearches) {
+    const Board root =
+        boardOf("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    ModernSearch reference(16);
+    const Outcome alone = run(reference, root, depthLimit(9));
+    ModernSearch search(16, 4);
+    for (int threads : {4, 1, 8, 2, 3}) {
+        search.setThreads(threads);
+        EXPECT_EQ(search.threads(), threads);
+        const Outcome o = run(search, root, depthLimit(7));
+        EXPECT_TRUE(test::legalMoveTexts(root).count(o.bestmove)) << threads << " threads";
+    }
+    search.setThreads(1);
+    search.newGame();
+    const Outcome again = run(search, root, depthLimit(9));
+    EXPECT_EQ(again.nodes, alone.nodes);
+    EXPECT_EQ(again.bestmove, alone.bestmove);
 }
 
 }  // namespace

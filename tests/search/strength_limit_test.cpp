@@ -1,8 +1,10 @@
 // The strength limit's parameters as a function of the rating.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <set>
+#include <utility>
 
 #include "search/strength_limit.h"
 
@@ -20,15 +22,16 @@ TEST(StrengthLimit, FullStrengthAndAboveLimitNothing) {
         EXPECT_EQ(limit.targetLoss, 0) << elo;
         EXPECT_FALSE(limit.weakensJudgement()) << elo;
         EXPECT_EQ(limit.thinkShare, 0) << elo;
+        EXPECT_EQ(limit.lapse, Lapse::NONE) << elo;
     }
 }
 
 // Strength must grow with the rating everywhere: never fewer nodes, and from 1350 up a smaller
 // loss cap for every step; below 1350 the cap may grow with the rating while the positional
-// judgement, which the weakest levels lose first, comes back to full.
+// judgement, which the weakest levels lose first, comes back to full and lapses grow rarer.
 TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
     std::uint64_t nodes = 0;
-    int cap = 1 << 20, weight = -(1 << 20), noise = 1 << 20;
+    int cap = 1 << 20, weight = -(1 << 20), noise = 1 << 20, lapseChances = PER_MILLE + 1;
     const int capAt1350 = lossCapFor(1350);
     for (int elo = MINIMUM_ELO; elo < FULL_STRENGTH_ELO; elo += 10) {
         const StrengthLimit limit = strengthLimitFor(elo, 7);
@@ -46,6 +49,16 @@ TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
         if (elo >= 1350) {
             EXPECT_FALSE(limit.weakensJudgement()) << elo;
         }
+        // Lapses come more often with every step down below 1350, and never from it up.
+        const int lapses = overlookChanceFor(elo) + narrowLookChanceFor(elo);
+        if (elo >= LEAST_ELO_WITHOUT_LAPSES) {
+            EXPECT_EQ(lapses, 0) << elo;
+        } else {
+            EXPECT_GT(overlookChanceFor(elo), 0) << elo;
+            EXPECT_GT(narrowLookChanceFor(elo), 0) << elo;
+            EXPECT_LT(lapses, lapseChances) << elo;
+        }
+        lapseChances = lapses;
         nodes = limit.softNodes;
         cap = limit.lossCap;
         weight = limit.positionalWeight;
@@ -64,6 +77,32 @@ TEST(StrengthLimit, EveryStepUpSeesMoreSettlesLessOrJudgesBetter) {
     // Even at the bottom the cap stays below a rook: the weakest level still sees a piece it
     // would give away and keeps it.
     EXPECT_LT(lossCapFor(MINIMUM_ELO), 500);
+}
+
+// Each move's lapse is drawn at its rating's chances, and apart from the level's other draws,
+// which stay as they would be without lapses.
+TEST(StrengthLimit, LapsesAreDrawnAtTheirChances) {
+    constexpr int DRAWS = 4000;
+    for (const int elo : {MINIMUM_ELO, 1000, 1200, 1340}) {
+        int overlooked = 0, narrow = 0;
+        std::set<std::uint64_t> lapseDraws;
+        for (std::uint64_t seed = 0; seed < DRAWS; ++seed) {
+            const StrengthLimit limit = strengthLimitFor(elo, seed);
+            overlooked += limit.lapse == Lapse::OVERLOOKED_PIECE;
+            narrow += limit.lapse == Lapse::NARROW_LOOK;
+            lapseDraws.insert(limit.lapseDraw);
+            const StrengthLimit without = strengthLimitFor(LEAST_ELO_WITHOUT_LAPSES, seed);
+            EXPECT_EQ(limit.noiseSeed, without.noiseSeed);
+            EXPECT_EQ(limit.thinkShare, without.thinkShare);
+        }
+        // Within about four standard deviations of the chance.
+        for (const auto& [count, chance] : {std::pair{overlooked, overlookChanceFor(elo)},
+                                            std::pair{narrow, narrowLookChanceFor(elo)}}) {
+            const double expected = static_cast<double>(DRAWS) * chance / PER_MILLE;
+            EXPECT_NEAR(count, expected, 4 * std::sqrt(expected) + 1) << elo;
+        }
+        EXPECT_EQ(lapseDraws.size(), static_cast<std::size_t>(DRAWS)) << elo;
+    }
 }
 
 // Each search draws its own noise, so that the same position is not misjudged the same way in

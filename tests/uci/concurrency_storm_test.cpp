@@ -354,42 +354,44 @@ class Storm {
     bool infiniteSearch = false;
 };
 
-int stormRounds() {
-    return fromEnvironment("TESSOVAR_STORM_ROUNDS", 2500);
+// A search on several threads does more at every start and stop, and a thread sanitizer follows
+// each of its threads: it gets as many rounds in all, shared among its threads.
+int stormRounds(const SearchRow& search) {
+    return std::max(fromEnvironment("TESSOVAR_STORM_ROUNDS", 2500) / search.threads, 1);
 }
 
-// Every storm runs over every search.
+// Every storm runs over every search, and over the modern search on four threads.
 class ConcurrencyStorm : public ::testing::TestWithParam<SearchRow> {};
-TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyStorm);
+TESSOVAR_OVER_EVERY_SEARCH_AND_THREADS(ConcurrencyStorm);
 
 }  // namespace
 
 TEST_P(ConcurrencyStorm, GoAndStop) {
-    Storm(Ender::STOP, GetParam()).run(stormRounds());
+    Storm(Ender::STOP, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndIsready) {
-    Storm(Ender::ISREADY, GetParam()).run(stormRounds());
+    Storm(Ender::ISREADY, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndQuitOrEndOfInput) {
-    Storm(Ender::QUIT, GetParam()).run(stormRounds());
+    Storm(Ender::QUIT, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndUcinewgame) {
-    Storm(Ender::UCINEWGAME, GetParam()).run(stormRounds());
+    Storm(Ender::UCINEWGAME, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndHashResize) {
-    Storm(Ender::HASH, GetParam()).run(stormRounds());
+    Storm(Ender::HASH, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoAndClearHash) {
-    Storm(Ender::CLEAR_HASH, GetParam()).run(stormRounds());
+    Storm(Ender::CLEAR_HASH, GetParam()).run(stormRounds(GetParam()));
 }
 
 TEST_P(ConcurrencyStorm, GoPonderAndPonderhit) {
-    Storm(Ender::PONDERHIT, GetParam()).run(stormRounds());
+    Storm(Ender::PONDERHIT, GetParam()).run(stormRounds(GetParam()));
 }
 
 // The program itself: a search is running, or about to start, when "quit" arrives or the
@@ -404,8 +406,8 @@ TEST_P(ConcurrencyStorm, ProcessExitsPromptlyWhileSearching) {
     for (int i = 0; i < processes && !::testing::Test::HasFailure(); ++i) {
         EngineProcess engine;
         if (*GetParam().setup) {
-            // Choosing a search builds its table, which a sanitizer's build may take seconds
-            // over; the exit timed here is the one from a search, not from that.
+            // Choosing a search builds its table (and its threads), which a sanitizer's build
+            // may take seconds over; the exit timed here is the one from a search, not from that.
             engine.send("setoption name Hash value 16");
             tessovar::test::chooseSearch(engine, GetParam());
             engine.send("isready");

@@ -299,13 +299,13 @@ TEST_P(ConcurrencyEngineTable, AFinishedInfiniteSearchHoldsItsBestMoveUntilAsked
     EXPECT_EQ(engine.standardError(), "");
 }
 
-TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyEngine);
-TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyEngineTable);
+TESSOVAR_OVER_EVERY_SEARCH_AND_THREADS(ConcurrencyEngine);
+TESSOVAR_OVER_EVERY_SEARCH_AND_THREADS(ConcurrencyEngineTable);
 
 // In-process, so that a thread sanitizer sees the command loop's thread (the test's) and the
 // search threads share the agent.
 using ConcurrencyAgent = tessovar::test::EverySearchSession;
-TESSOVAR_OVER_EVERY_SEARCH(ConcurrencyAgent);
+TESSOVAR_OVER_EVERY_SEARCH_AND_THREADS(ConcurrencyAgent);
 
 // A command that must return although a search runs; a deadlock fails the test instead of
 // hanging the suite.
@@ -451,7 +451,8 @@ TEST_P(ConcurrencyThreadStartDeathTest, WithoutAThreadTheSearchRunsOnTheCommandL
             auto execute = [&](const std::string& line) {
                 tessovar::test::execute(engine.uci, line);
             };
-            if (*GetParam().setup) execute(GetParam().setup);
+            for (const std::string& command : tessovar::test::setupCommands(GetParam()))
+                execute(command);
             execute(BARE_KINGS);
             execute("go infinite");
             if (!captured.waitFor("info depth 80", 5s)) std::_Exit(2);

@@ -62,6 +62,8 @@ TEST_F(NetworkOptions, ChooseTheModernSearchsEvaluationAndItsNetwork) {
         network::serialiseNetwork(*tessovar::test::randomNetwork(5));
     const std::string otherFile = writeFile("other", other.data(), other.size());
 
+    // One thread: the node counts below tell the evaluations apart only when they repeat.
+    execute("setoption name Threads value 1");
     // Set before the modern search exists: it takes them when it is put in charge.
     execute("setoption name Use Network value true");
     execute("setoption name Search value Modern");

@@ -82,7 +82,8 @@ TEST_P(TableCommands, EachActsOnTheTableOfTheSearchInCharge) {
         SCOPED_TRACE(command);
         Engine twin([](std::string_view) {});
         for (Uci* front : {uci, &twin.uci}) {
-            if (*GetParam().setup) test::execute(*front, GetParam().setup);
+            for (const std::string& setup : test::setupCommands(GetParam()))
+                test::execute(*front, setup);
             test::execute(*front, "setoption name Hash value 16");
             test::execute(*front, "ucinewgame");
             test::execute(*front, POSITION);

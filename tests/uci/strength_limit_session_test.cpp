@@ -99,12 +99,13 @@ TEST(StrengthLimitSession, AClockSearchKeepsToItsNodesAndTakesItsTime) {
               tessovar::strengthLimitFor(tessovar::MINIMUM_ELO, 0).mostNodes());
 }
 
-// The weakest level settles for lesser moves, and not always the same one, but it never gives
-// away what it sees: a queen offered for a pawn is taken every time. Whatever it plays, its last
-// line shows that move.
-TEST(StrengthLimitSession, TheWeakestLevelVariesItsMovesButTakesAQueenOffered) {
+// The weakest level without lapses settles for lesser moves, and not always the same one, but it
+// never gives away what it sees: a queen offered for a pawn is taken every time. Whatever it
+// plays, its last line shows that move. (The levels below it miss such a queen now and then;
+// the search's own tests count how often.)
+TEST(StrengthLimitSession, TheWeakestLevelWithoutLapsesVariesItsMovesButTakesAQueenOffered) {
     EngineProcess engine;
-    limitTo(engine, tessovar::MINIMUM_ELO);
+    limitTo(engine, tessovar::LEAST_ELO_WITHOUT_LAPSES);
     std::set<std::string> played;
     for (int i = 0; i < 10; ++i) {
         engine.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
@@ -135,7 +136,7 @@ TEST(StrengthLimitSession, TheWeakestLevelVariesItsMovesButTakesAQueenOffered) {
 // plays one. Each search draws a new target loss, so a handful of them meets large ones.
 TEST(StrengthLimitSession, MatesAreNeitherMovedNorLost) {
     EngineProcess engine;
-    limitTo(engine, tessovar::MINIMUM_ELO);
+    limitTo(engine, tessovar::LEAST_ELO_WITHOUT_LAPSES);
     for (int i = 0; i < 6; ++i) {
         engine.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1");
         engine.send("go movetime 50");
