@@ -14,24 +14,12 @@ namespace {
 // A game's table: the searches of data generation are a few thousand nodes each.
 constexpr std::size_t TABLE_MEGABYTES = 2;
 
-// The legal move of the position written as the text.
+// The legal move of the position written as the text; the search never answers another.
 Move legalMoveOf(Board& board, const std::string& text) {
-    MoveIterator generated{Unfilled{}};
-    generated.list->clear();
-    if (board.isInCheck())
-        board.generateEvasions(generated, board.sideToMove);
-    else
-        board.generateAllMoves(generated, board.sideToMove);
-    for (std::size_t i = 0; i < generated.list->size; ++i) {
-        const Move m = generated.list->moves[i];
-        if (Board::moveToText(m) != text) continue;
-        MoveBackup backup;
-        board.makeMove(m, backup);
-        const bool legal = !board.isNotLegal();
-        board.unmakeMove(backup);
-        if (legal) return m;
-    }
-    throw std::logic_error("the modern search answered a move that is not legal: " + text);
+    const Move m = board.legalMove(text);
+    if (m.from == NONE)
+        throw std::logic_error("the modern search answered a move that is not legal: " + text);
+    return m;
 }
 
 // Keeps the score of the last complete iteration ("score cp N" or "score mate N", bounds left
