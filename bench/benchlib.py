@@ -67,6 +67,19 @@ def tool_path(build=BUILD, suffix=""):
     return os.path.join(build, "tessovar-tool" + suffix)
 
 
+REFEREE_LOG_LINE = re.compile(r"^([\d.]+) (\S+) ([<>]) (.*)$")
+
+
+def referee_log(path, name):
+    """(seconds, game slot, ">" or "<", text) of every line the referee's log shows between
+    itself and the engine called name, in every game slot ("name#slot")."""
+    with open(path, errors="replace") as f:
+        for raw in f:
+            m = REFEREE_LOG_LINE.match(raw.rstrip("\n"))
+            if m and m.group(2).split("#")[0] == name:
+                yield float(m.group(1)), m.group(2), m.group(3), m.group(4)
+
+
 def require_files(paths):
     missing = [p for p in paths if not os.path.exists(p)]
     if missing:

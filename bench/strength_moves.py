@@ -30,6 +30,8 @@ import statistics
 import subprocess
 import sys
 
+import benchlib
+
 CLIP = 1000
 # The slope of the winning-chance curve, per centipawn: 1 / (1 + exp(-WIN_SLOPE * cp)).
 WIN_SLOPE = 0.00368208
@@ -55,23 +57,15 @@ def parse_args():
 
 def moves_of(path, name):
     """(position line, move, seconds) for each bestmove of the engine, in every game slot."""
-    line_re = re.compile(r"^([\d.]+) (\S+) ([<>]) (.*)$")
     position, went, found = {}, {}, []
-    with open(path, errors="replace") as f:
-        for raw in f:
-            m = line_re.match(raw.rstrip("\n"))
-            if not m:
-                continue
-            t, who, way, text = float(m.group(1)), m.group(2), m.group(3), m.group(4)
-            if who.split("#")[0] != name:
-                continue
-            if way == ">" and text.startswith("position "):
-                position[who] = text
-            elif way == ">" and text.startswith("go"):
-                went[who] = t
-            elif way == "<" and text.startswith("bestmove ") and who in went:
-                move = text.split()[1]
-                found.append((position.get(who), move, t - went.pop(who)))
+    for t, who, way, text in benchlib.referee_log(path, name):
+        if way == ">" and text.startswith("position "):
+            position[who] = text
+        elif way == ">" and text.startswith("go"):
+            went[who] = t
+        elif way == "<" and text.startswith("bestmove ") and who in went:
+            move = text.split()[1]
+            found.append((position.get(who), move, t - went.pop(who)))
     return found
 
 

@@ -31,8 +31,9 @@ import statistics
 import subprocess
 import sys
 
+import benchlib
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LINE = re.compile(r"^([\d.]+) (\S+) ([<>]) (.*)$")
 
 
 def parse_args():
@@ -98,26 +99,19 @@ def white_to_move(position):
 def moves_on_the_clock(path, name, budget, overhead):
     """(budget ms, wall ms) of each of the engine's moves on a clock, in every game slot."""
     position, went, moves = {}, {}, []
-    with open(path, errors="replace") as f:
-        for raw in f:
-            m = LINE.match(raw.rstrip("\n"))
-            if not m:
-                continue
-            t, who, way, text = float(m.group(1)), m.group(2), m.group(3), m.group(4)
-            if who.split("#")[0] != name:
-                continue
-            if way == ">" and text.startswith("position "):
-                position[who] = text
-            elif way == ">" and text.startswith("go ") and " wtime " in f" {text} ":
-                fields = dict(re.findall(r"\b(wtime|btime|winc|binc|movestogo) (-?\d+)", text))
-                white = white_to_move(position.get(who, "position startpos"))
-                b = budget(int(fields["wtime" if white else "btime"]),
-                           int(fields.get("winc" if white else "binc", 0)),
-                           int(fields.get("movestogo", 0)), overhead)
-                went[who] = (t, b)
-            elif way == "<" and text.startswith("bestmove") and who in went:
-                t0, b = went.pop(who)
-                moves.append((b, (t - t0) * 1000.0))
+    for t, who, way, text in benchlib.referee_log(path, name):
+        if way == ">" and text.startswith("position "):
+            position[who] = text
+        elif way == ">" and text.startswith("go ") and " wtime " in f" {text} ":
+            fields = dict(re.findall(r"\b(wtime|btime|winc|binc|movestogo) (-?\d+)", text))
+            white = white_to_move(position.get(who, "position startpos"))
+            b = budget(int(fields["wtime" if white else "btime"]),
+                       int(fields.get("winc" if white else "binc", 0)),
+                       int(fields.get("movestogo", 0)), overhead)
+            went[who] = (t, b)
+        elif way == "<" and text.startswith("bestmove") and who in went:
+            t0, b = went.pop(who)
+            moves.append((b, (t - t0) * 1000.0))
     return moves
 
 
