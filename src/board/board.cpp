@@ -185,6 +185,22 @@ Move Board::legalMove(std::string_view text) {
     return emptyMove;
 }
 
+std::vector<Move> Board::legalMoves() {
+    MoveIterator it;
+    generateAllMoves(it, sideToMove);
+    const Key nextHistory = historyAt(moveCounter + 1);
+    std::vector<Move> moves;
+    for (std::uint64_t i = 0; i < it.list->size; ++i) {
+        const Move m = it.list->moves[i];
+        MoveBackup backup;
+        makeMove(m, backup);
+        if (!isNotLegal()) moves.push_back(m);
+        unmakeMove(backup);
+    }
+    historyAt(moveCounter + 1) = nextHistory;
+    return moves;
+}
+
 std::string Board::moveToText(const Move& m) {
     if (m.from < 0 || m.from >= 64 || m.to < 0 || m.to >= 64) return {};
     std::string text = std::string(squareName[m.from]) + squareName[m.to];

@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/bitboard.h"
 #include "board/magic_attacks.h"
@@ -67,6 +68,8 @@ class Board {
     // the king taking its own rook for castling in Chess960), or emptyMove. It tries the
     // candidates by making and unmaking them, and leaves the board as it found it.
     Move legalMove(std::string_view text);
+    // The legal moves, in the order the generator gives them; the board is left as it was.
+    std::vector<Move> legalMoves();
     static std::string moveToText(const Move& m);
     std::string boardDiagram(std::string_view prefix) const;
     Key getKey() const { return key; }

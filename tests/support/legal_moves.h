@@ -13,17 +13,7 @@ namespace tessovar::test {
 // and the king-safety test that the perft counts check.
 inline std::vector<Move> legalMoves(const Board& position) {
     Board board = position;
-    MoveIterator it;
-    board.generateAllMoves(it, board.sideToMove);
-    std::vector<Move> moves;
-    for (std::uint64_t i = 0; i < it.list->size; ++i) {
-        const Move m = it.list->moves[i];
-        MoveBackup backup;
-        board.makeMove(m, backup);
-        if (!board.isNotLegal()) moves.push_back(m);
-        board.unmakeMove(backup);
-    }
-    return moves;
+    return board.legalMoves();
 }
 
 inline std::set<std::string> legalMoveTexts(Board board) {

@@ -15,20 +15,6 @@ namespace {
 // Openings drawn again at most this often before a decided one is played anyway.
 constexpr int OPENING_TRIES = 16;
 
-std::vector<Move> legalMoves(Board& board) {
-    MoveIterator it;
-    board.generateAllMoves(it, board.sideToMove);
-    std::vector<Move> moves;
-    for (std::size_t i = 0; i < it.list->size; ++i) {
-        const Move m = it.list->moves[i];
-        MoveBackup backup;
-        board.makeMove(m, backup);
-        if (!board.isNotLegal()) moves.push_back(m);
-        board.unmakeMove(backup);
-    }
-    return moves;
-}
-
 // No side has the material to mate: kings alone, or one minor piece besides them.
 bool insufficientMaterial(const Board& board) {
     for (Piece p : {WHITE_PAWN, BLACK_PAWN, WHITE_ROOK, BLACK_ROOK, WHITE_QUEEN, BLACK_QUEEN})
@@ -60,7 +46,7 @@ Opening randomOpening(RandomStream& random, int plies) {
         opening.board.setStartPosition();
         bool alive = true;
         for (; opening.plies < plies && alive; ++opening.plies) {
-            const std::vector<Move> moves = legalMoves(opening.board);
+            const std::vector<Move> moves = opening.board.legalMoves();
             if (moves.empty()) {
                 alive = false;
                 break;
@@ -68,7 +54,7 @@ Opening randomOpening(RandomStream& random, int plies) {
             MoveBackup backup;
             opening.board.makeMove(moves[random.below(moves.size())], backup);
         }
-        if (alive && !legalMoves(opening.board).empty()) return opening;
+        if (alive && !opening.board.legalMoves().empty()) return opening;
     }
 }
 
@@ -120,7 +106,7 @@ GameRecord playGame(PositionSearcher& searcher, const GameSettings& settings, st
     Adjudicator adjudicator(settings.adjudication);
     for (int ply = opening.plies;; ++ply) {
         if (stop.load()) return {};
-        const std::vector<Move> moves = legalMoves(board);
+        const std::vector<Move> moves = board.legalMoves();
         const bool inCheck = board.isInCheck();
         if (moves.empty()) {
             game.ending = inCheck ? Ending::CHECKMATE : Ending::STALEMATE;
