@@ -65,6 +65,8 @@ def main():
         data = os.path.join(scratch, "data.bin")
         net_path = os.path.join(scratch, "net.tnet")
         summary_path = os.path.join(scratch, "summary.json")
+        float_path = os.path.join(scratch, "float.pt")
+        checkpoint = os.path.join(scratch, "net.pt")
         step("datagen", [args.datagen, "--output", data, "--positions", str(args.positions),
                          "--threads", str(args.threads), "--nodes", "500", "--seed", "7",
                          "--max-plies", "200", "--progress", "60"])
@@ -72,15 +74,24 @@ def main():
         if len(positions) < args.positions:
             raise SystemExit(f"datagen wrote {len(positions)} positions, asked for "
                              f"{args.positions}")
-        step("training", [python, os.path.join(HERE, "train.py"), "--data", data, "--out",
-                          net_path, "--epochs", "6", "--batch-size", "512", "--lr", "2e-3",
-                          "--threads", str(args.threads), "--summary", summary_path])
+        # As the shipped network is made: float epochs with mirrored positions, then an
+        # epoch through the integer network's rounding from that checkpoint.
+        trainer = [python, os.path.join(HERE, "train.py"), "--data", data, "--batch-size", "512",
+                   "--threads", str(args.threads), "--mirror"]
+        step("training", trainer + ["--out", net_path, "--epochs", "6", "--lr", "2e-3",
+                                    "--checkpoint", float_path, "--summary", summary_path])
         with open(summary_path) as f:
             losses = json.load(f)["losses"]
         first, last = losses[0]["training"], losses[-1]["training"]
         print(f"training loss {first:.5f} -> {last:.5f}")
         if not last < first:
             raise SystemExit("the training did not lower the loss")
+        step("quantise-aware training",
+             trainer + ["--out", net_path, "--epochs", "1", "--lr", "2e-4", "--initial",
+                        float_path, "--quantise-aware", "--checkpoint", checkpoint])
+        print(step("trainer checks", [python, os.path.join(HERE, "trainer_checks.py"), "--data",
+                                      data, "--checkpoint", checkpoint, "--network",
+                                      net_path]).stdout.strip())
 
         net = nf.read(net_path)
         fens = [td.fen(positions[i]) for i in range(0, len(positions), len(positions) // 12)]

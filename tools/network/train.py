@@ -20,6 +20,7 @@ import time
 import numpy as np
 import torch
 from torch import nn
+from torch.nn import functional as F
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import network_file as nf  # noqa: E402
@@ -33,6 +34,25 @@ WEIGHT_LOW, WEIGHT_HIGH = -128 / nf.WEIGHT_SCALE, 127 / nf.WEIGHT_SCALE
 BIAS_LIMIT = nf.MAX_BIAS / (nf.ACTIVATION_SCALE * nf.WEIGHT_SCALE)
 
 
+def _rounded(tensor, scale, tie=0.0):
+    """The tensor on its integer type's steps, as the export rounds it; the gradient is the
+    identity's."""
+    return tensor + (torch.floor(tensor * scale + 0.5 + tie) / scale - tensor).detach()
+
+
+# A small layer's sum is a whole number of 64ths of an activation step, and the engine's shift
+# rounds an exact half up. A float sum can land a hair below the half, so the rounding leans
+# up by half a 64th: past every float error, short of the next true value.
+ACTIVATION_TIE = 0.5 / nf.WEIGHT_SCALE
+
+
+def _activation(sums, rounding):
+    """A small layer's clipped activation; with the engine's rounding when it is on."""
+    if rounding:
+        sums = _rounded(sums, nf.ACTIVATION_SCALE, ACTIVATION_TIE)
+    return torch.clamp(sums, 0.0, 1.0)
+
+
 class Network(nn.Module):
     def __init__(self):
         super().__init__()
@@ -42,22 +62,31 @@ class Network(nn.Module):
         self.hidden1 = nn.Linear(2 * nf.ACCUMULATOR, nf.HIDDEN1)
         self.hidden2 = nn.Linear(nf.HIDDEN1, nf.HIDDEN2)
         self.output = nn.Linear(nf.HIDDEN2, 1)
+        self.quantise = False
         with torch.no_grad():
             self.features.weight.normal_(0.0, 0.05)
             self.features.weight[td.NO_FEATURE].zero_()
 
     def forward(self, white, black, side):
         """The output (1.0 = the file's evaluation scale in centipawns), the side to move's
-        view; side is 1 where Black is to move."""
-        w = self.features(white) + self.feature_bias
-        b = self.features(black) + self.feature_bias
+        view; side is 1 where Black is to move. With quantise set, every weight, bias and
+        activation is first rounded to the step of its integer type, as the engine computes,
+        while the gradient passes the rounding as if it were not there."""
+        q = _rounded if self.quantise else (lambda tensor, scale: tensor)
+        activation, weight = nf.ACTIVATION_SCALE, nf.WEIGHT_SCALE
+        features = q(self.features.weight, activation)
+        bias = q(self.feature_bias, activation)
+        w = F.embedding_bag(white, features, mode="sum", padding_idx=td.NO_FEATURE) + bias
+        b = F.embedding_bag(black, features, mode="sum", padding_idx=td.NO_FEATURE) + bias
         black_to_move = side.unsqueeze(1).bool()
         us = torch.where(black_to_move, b, w)
         them = torch.where(black_to_move, w, b)
         x = torch.clamp(torch.cat([us, them], dim=1), 0.0, 1.0)
-        x = torch.clamp(self.hidden1(x), 0.0, 1.0)
-        x = torch.clamp(self.hidden2(x), 0.0, 1.0)
-        return self.output(x).squeeze(1)
+        for layer in (self.hidden1, self.hidden2):
+            sums = F.linear(x, q(layer.weight, weight), q(layer.bias, activation * weight))
+            x = _activation(sums, self.quantise)
+        out = self.output
+        return F.linear(x, q(out.weight, weight), q(out.bias, activation * weight)).squeeze(1)
 
     def clip(self):
         with torch.no_grad():
@@ -93,17 +122,24 @@ def quantised(model: Network, evaluation_scale: int) -> nf.Network:
 
 
 class Batches:
-    def __init__(self, records, batch_size, rng):
-        self.records, self.batch_size, self.rng = records, batch_size, rng
+    def __init__(self, records, batch_size, rng, mirror=False):
+        self.records, self.batch_size, self.rng, self.mirror = records, batch_size, rng, mirror
 
     def __iter__(self):
         order = self.rng.permutation(len(self.records))
         for start in range(0, len(order), self.batch_size):
-            yield tensors(self.records[np.sort(order[start:start + self.batch_size])])
+            part = self.records[np.sort(order[start:start + self.batch_size])]
+            flips = self.rng.random(len(part)) < 0.5 if self.mirror else None
+            yield tensors(part, flips)
 
 
-def tensors(records):
+def tensors(records, flips=None):
+    """The batch's inputs and targets; the records marked in flips are turned over left to
+    right. The features do not see castling rights, the one thing the mirror would change,
+    so a mirrored position is as good a lesson as the original."""
     white, black = td.features(records)
+    if flips is not None:
+        white, black = td.mirrored(white, flips), td.mirrored(black, flips)
     return (torch.from_numpy(white), torch.from_numpy(black),
             torch.from_numpy(records["side"].astype(np.int64)),
             torch.from_numpy(records["score"].astype(np.float32)),
@@ -144,7 +180,13 @@ def main():
     parser.add_argument("--evaluation-scale", type=int, default=400,
                         help="centipawns of an output of 1.0, written into the file")
     parser.add_argument("--validation", type=float, default=0.05,
-                        help="share of the positions held out")
+                        help="share of the positions held out: the last of the data, so "
+                        "whole games the network never saw")
+    parser.add_argument("--quantise-aware", action="store_true",
+                        help="train through the integer network's rounding (best for the last "
+                        "epochs, from a checkpoint)")
+    parser.add_argument("--mirror", action="store_true",
+                        help="turn half the positions of each batch over left to right")
     parser.add_argument("--threads", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--summary", help="a JSON file of the losses and times")
@@ -161,21 +203,23 @@ def main():
     records = td.load(args.data)
     if len(records) == 0:
         sys.exit("no positions in the data")
-    order = rng.permutation(len(records))
+    # Positions of one game are close cousins, so a random sample held out would be scored
+    # on games the network trained on; the data's tail is whole games apart from one.
     held = int(len(records) * args.validation)
-    validation, training = records[np.sort(order[:held])], records[np.sort(order[held:])]
+    training, validation = records[:len(records) - held], records[len(records) - held:]
     print(f"{len(training)} positions to train on, {len(validation)} held out", flush=True)
 
     model = Network()
     if args.initial:
         model.load_state_dict(torch.load(args.initial))
+    model.quantise = args.quantise_aware
     optimiser = torch.optim.Adam(model.parameters(), lr=args.lr)
     schedule = torch.optim.lr_scheduler.ExponentialLR(optimiser, gamma=args.lr_decay)
     losses = [dict(epoch=0, training=mean_loss(model, training, args),
                    validation=mean_loss(model, validation, args))]
     print(f"epoch 0: loss {losses[0]['training']:.6f}, held out {losses[0]['validation']:.6f}")
     for epoch in range(1, args.epochs + 1):
-        for batch in Batches(training, args.batch_size, rng):
+        for batch in Batches(training, args.batch_size, rng, args.mirror):
             optimiser.zero_grad()
             loss = loss_of(model, batch, args)
             loss.backward()

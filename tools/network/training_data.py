@@ -113,3 +113,12 @@ def features(records):
     white[rows, order] = (colour * 6 + kind) * 64 + squares
     black[rows, order] = ((1 - colour) * 6 + kind) * 64 + (squares ^ 56)
     return white, black
+
+
+def mirrored(features, flips):
+    """The feature lists with the rows marked in flips turned over left to right: each
+    square's file from a to h and back (square ^ 7), the padding left as it is."""
+    out = features.copy()
+    rows = flips[:, None] & (features != NO_FEATURE)
+    out[rows] ^= 7
+    return out
