@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The modern search with the network beside the same search with the hand-written
-evaluation: `tessovar-tool bench --search modern --network` against `bench --search modern`,
+evaluation: `tessovar-tool bench --search modern --network` against `--hand-written`,
 both 64-bit and 32-bit, interleaved on one core. Each build's network total must be the same
 (the 32-bit build evaluates on the plain path); the ratio of nodes per second, taken within
 each repetition, is the network's cost to the search.
@@ -14,7 +14,7 @@ import benchlib as b
 
 
 def bench(tool, network, depth, hash_mb, core):
-    cmd = [tool, "bench", "--search", "modern"] + (["--network"] if network else [])
+    cmd = [tool, "bench", "--search", "modern", "--network" if network else "--hand-written"]
     out, _, wall, _ = b.run_child(b.pinned(cmd + [str(depth), str(hash_mb)], core))
     values = dict(re.findall(r"^(time|nps|nodes) (\d+)", out, re.M))
     return {"nodes": int(values["nodes"]), "own_nps": int(values["nps"]), "wall_s": wall,

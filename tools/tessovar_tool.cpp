@@ -2,6 +2,7 @@
 // values, benchmark figures) so that the engine itself can keep exactly its protocol.
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,16 @@ const char* const USAGE =
     "       tessovar-tool [--chess960] eval FEN\n"
     "       tessovar-tool [--chess960] see FEN MOVE\n"
     "       tessovar-tool [--chess960] neteval FEN [NETWORK_FILE]\n"
-    "       tessovar-tool bench [--search classic|modern [--network]] [--threads N] [DEPTH "
+    "       tessovar-tool bench [--search classic|modern [--network|--hand-written]] [--threads N] "
+    "[DEPTH "
     "[HASH_MB]]\n"
     "A FEN is one argument: put it in quotes.\n"
     "--chess960 reads FENs and moves as the engine does with UCI_Chess960 on:\n"
     "X-FEN or Shredder-FEN castling fields, castling as the king taking its rook.\n"
     "--search modern benchmarks the modern search (by default depth 12) instead of the\n"
     "classic one (depth 9); each has its own node total, on one thread. --network has the\n"
-    "modern search evaluate with the built-in network.\n"
+    "modern search evaluate with the built-in network, --hand-written with its hand-written\n"
+    "evaluation; without either, as the option \"Use Network\" is by default.\n"
     "--threads N searches the modern search on N threads and reports the wall-clock time.\n";
 
 // Set by a leading --chess960: every FEN the commands read is then a Chess960 position.
@@ -164,9 +167,10 @@ int benchCommand(std::vector<std::string> args) {
         if (args[1] == "modern") search = SearchKind::MODERN;
         args.erase(args.begin(), args.begin() + 2);
     }
-    bool network = false;
-    if (search == SearchKind::MODERN && !args.empty() && args[0] == "--network") {
-        network = true;
+    std::optional<bool> network;
+    if (search == SearchKind::MODERN && !args.empty() &&
+        (args[0] == "--network" || args[0] == "--hand-written")) {
+        network = args[0] == "--network";
         args.erase(args.begin());
     }
     const bool modern = search == SearchKind::MODERN;
@@ -189,7 +193,7 @@ int benchCommand(std::vector<std::string> args) {
     const std::int64_t ms = elapsed > 0 ? elapsed : 1;
     const std::string threadsNote = threads > 0 ? " threads " + std::to_string(threads) : "";
     std::printf("positions %zu depth %d hash %d%s%s\n", benchmarkPositions().size(), depth, hash,
-                modern ? (network ? " search modern network" : " search modern") : "",
+                modern ? (result.network ? " search modern network" : " search modern") : "",
                 threadsNote.c_str());
     std::printf("time %" PRId64 " ms\n", elapsed);
     std::printf("nps %" PRIu64 "\n", result.nodes * 1000 / static_cast<std::uint64_t>(ms));

@@ -46,19 +46,20 @@ const std::vector<std::string>& benchmarkPositions() {
 }
 
 BenchmarkResult runBenchmark(int depth, int hashMegabytes, const LineWriter& out, SearchKind search,
-                             int threads, bool network) {
+                             int threads, std::optional<bool> network) {
     Engine engine(out);
     SearchAgent& agent = engine.agent;
     // Not the option's default, the processors online: the fingerprint is one thread's.
     agent.threadCount = threads;
     // Otherwise the option's default, which the engine has applied.
-    if (network) agent.useNetwork = true;
+    if (network) agent.useNetwork = *network;
     agent.hashSize = static_cast<std::uint64_t>(hashMegabytes);
     agent.chosenSearch = search;
     agent.followSearchChoice();
     agent.resizeHashTable();
     agent.goLine = "go depth " + std::to_string(depth);
     BenchmarkResult result;
+    result.network = search == SearchKind::MODERN && agent.useNetwork;
     for (const std::string& fen : benchmarkPositions()) {
         agent.newGame();
         agent.setFenPosition(fen);

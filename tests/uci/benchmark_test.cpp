@@ -36,7 +36,11 @@ void PrintTo(const BenchSearch& search, std::ostream* out) {
 const std::vector<BenchSearch>& benchSearches() {
     static const std::vector<BenchSearch> searches = {
         {"Classic", {}, "", "", TESSOVAR_DEEP_TESTS ? 6 : 5},
-        {"Modern", {"--search", "modern"}, " search modern", "modern", TESSOVAR_DEEP_TESTS ? 9 : 7},
+        {"Modern",
+         {"--search", "modern", "--hand-written"},
+         " search modern",
+         "modern",
+         TESSOVAR_DEEP_TESTS ? 9 : 7},
         {"ModernNetwork",
          {"--search", "modern", "--network"},
          " search modern network",
