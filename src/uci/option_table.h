@@ -13,7 +13,7 @@ inline constexpr const char* CLASSIC_SEARCH_NAME = "Classic";
 inline constexpr const char* MODERN_SEARCH_NAME = "Modern";
 
 // Whether the modern search evaluates with the network unless told otherwise.
-inline constexpr const char* USE_NETWORK_DEFAULT = "false";
+inline constexpr const char* USE_NETWORK_DEFAULT = "true";
 
 // Name, type, default, range and what setting each does, with its value at the default. The
 // first four are the engine's own ("Hash", "Threads", "Ponder", "Clear Hash"); every option

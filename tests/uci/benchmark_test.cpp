@@ -46,6 +46,12 @@ const std::vector<BenchSearch>& benchSearches() {
          " search modern network",
          "modern-network",
          TESSOVAR_DEEP_TESTS ? 9 : 7},
+        // The modern search evaluates with the network by default.
+        {"ModernDefault",
+         {"--search", "modern"},
+         " search modern network",
+         "modern-network",
+         TESSOVAR_DEEP_TESTS ? 9 : 7},
     };
     return searches;
 }
