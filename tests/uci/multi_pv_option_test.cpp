@@ -123,8 +123,22 @@ void expectCompleteIterationsAndOneBestMove(EngineProcess& engine, const std::st
     ASSERT_FALSE(lines.empty());
     Board board = boardFromFen(fen);
     const auto groups = variationsByDepth(lines);
-    for (const auto& [depth, group] : groups)
-        EXPECT_EQ(faultOfLines(board, group, count), "") << "depth " << depth;
+    // A depth's lines are one or more reports, each starting again from the first line. One
+    // that holds a bound shows an aspiration window failing, as a search past its first
+    // seconds does, with the lines settled so far; the rest are whole iterations.
+    for (const auto& [depth, group] : groups) {
+        std::vector<std::vector<tessovar::test::VariationLine>> reports;
+        for (const auto& line : group) {
+            if (line.rank == 1 || reports.empty()) reports.emplace_back();
+            reports.back().push_back(line);
+        }
+        for (const auto& report : reports) {
+            const bool progress = std::any_of(report.begin(), report.end(),
+                                              [](const auto& line) { return !line.bound.empty(); });
+            if (progress) continue;
+            EXPECT_EQ(faultOfLines(board, report, count), "") << "depth " << depth;
+        }
+    }
     EXPECT_TRUE(
         tessovar::test::legalMoveTexts(board).count(tessovar::test::bestMoveOf(lines.back())))
         << lines.back();
