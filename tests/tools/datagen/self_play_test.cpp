@@ -115,14 +115,17 @@ TEST(ConcurrencySelfPlay, AStopGivesUpOnlyTheGamesUnderWay) {
     DatagenSettings stopped = settingsFor("interrupted", 6, 3);
     std::atomic<bool> stop{false};
     std::atomic<int> searches{0};
-    // Each game's searcher counts toward the stop, which comes while games are under way.
+    // Each game's searcher counts toward the stop, which comes while games are under way: well
+    // inside the first game of each thread. A stop at the 250th search was once seen to find
+    // all six games finished, on a machine running many tests at once.
+    constexpr int STOP_AT_SEARCH = 60;
     const SearcherFactory counting = [&] {
         struct Counting : PositionSearcher {
             std::unique_ptr<PositionSearcher> inner = makeModernSearcher();
             std::atomic<bool>* stop;
             std::atomic<int>* searches;
             SearchOutcome search(Board& board, const SearchBudget& budget) override {
-                if (++*searches == 250) stop->store(true);
+                if (++*searches == STOP_AT_SEARCH) stop->store(true);
                 return inner->search(board, budget);
             }
         };
